@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The audio processor a host talks to: nine parameters, the XML state, the block driver and the
+// meter value the editor's needle shows.
+class Processor : public juce::AudioProcessor
+{
+public:
+    Processor();
+    ~Processor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Non-owning; the parameter tree owns them. Set once in the constructor, never null.
+    juce::AudioParameterFloat* trimParam = nullptr;
+    juce::AudioParameterFloat* driveParam = nullptr;
+    juce::AudioParameterFloat* outputParam = nullptr;
+    juce::AudioParameterFloat* asymmetryParam = nullptr;
+    juce::AudioParameterFloat* freqResponseParam = nullptr;
+    juce::AudioParameterFloat* crosstalkLevelParam = nullptr;
+    juce::AudioParameterChoice* vuModeParam = nullptr;
+    juce::AudioParameterBool* relaxedParam = nullptr;
+    juce::AudioParameterBool* bypassParam = nullptr;
+
+    bool isMono = false;
+
+    // Written by the audio thread once per processed sample, read by the editor's timer.
+    std::atomic<double> meterValue { 1.0 };
+
+    // The dry signal is delayed by this much so that bypass and the start-up fade line up with
+    // the processed path; it is also the latency reported to the host.
+    static constexpr int latencySamples = 4;
+
+private:
+    template <typename SampleType>
+    void processSamples (juce::AudioBuffer<SampleType>& buffer);
+
+    template <typename SampleType>
+    void processBypassed (juce::AudioBuffer<SampleType>& buffer);
+
+    void createParameters();
+
+    double sampleRate = 44100.0;
+    double mixAmount = 0.0;
+
+    // Per channel d0..d4: d0 is the newest input sample, d4 the input of four samples earlier.
+    std::array<std::array<double, latencySamples + 1>, 2> dryDelay {};
+
+    bool lastRelaxed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Processor)
+};

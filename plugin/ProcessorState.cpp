@@ -1,0 +1,107 @@
+#include "Processor.h"
+
+#include "ParameterIds.h"
+
+#include <cmath>
+
+// The state block is JUCE's XML envelope around one element. Every attribute holds the
+// parameter's normalised value (0 … 1), never the plain one. There is no version field: hosts
+// already hold blocks in exactly this shape, so the layout and the tag stay as they are.
+
+namespace
+{
+    constexpr const char* stateTag = "MirelduskOrbel";
+
+    // JUCE's parser hands back the attributes it has read so far when the text stops right
+    // after "name=", so a block cut short in storage would load half a state. A complete state
+    // ends with the bracket that closes its element.
+    bool textEndsWithClosedElement (const void* data, int sizeInBytes)
+    {
+        constexpr int headerSize = 8;
+
+        if (data == nullptr || sizeInBytes <= headerSize)
+            return false;
+
+        const auto storedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+        if (storedLength <= 0)
+            return false;
+
+        const auto* text = static_cast<const char*> (data) + headerSize;
+        return juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - headerSize, storedLength))
+                   .trimEnd()
+                   .endsWithChar ('>');
+    }
+}
+
+void Processor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+
+    const auto setNormalised = [&xml] (const juce::RangedAudioParameter& parameter, float plainValue)
+    {
+        xml.setAttribute (parameter.paramID, static_cast<double> (parameter.convertTo0to1 (plainValue)));
+    };
+
+    // Attribute order is part of the stored format (VUmode before Relaxed, unlike host order).
+    setNormalised (*trimParam, trimParam->get());
+    setNormalised (*driveParam, driveParam->get());
+    setNormalised (*outputParam, outputParam->get());
+    setNormalised (*asymmetryParam, asymmetryParam->get());
+    setNormalised (*freqResponseParam, freqResponseParam->get());
+    setNormalised (*crosstalkLevelParam, crosstalkLevelParam->get());
+    setNormalised (*vuModeParam, static_cast<float> (vuModeParam->getIndex()));
+    setNormalised (*relaxedParam, relaxedParam->get() ? 1.0f : 0.0f);
+    setNormalised (*bypassParam, bypassParam->get() ? 1.0f : 0.0f);
+
+    destData.reset();
+    copyXmlToBinary (xml, destData);
+}
+
+void Processor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (! textEndsWithClosedElement (data, sizeInBytes))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (stateTag))
+        return;
+
+    // Reads the first attribute of that name, so an element that repeats a name loads its first
+    // value. Text that is no number reads as 0; "nan" is treated the same way, because a NaN
+    // would pass the range clamp and end up as the parameter's value.
+    const auto storedPlainValue = [&xml] (const juce::RangedAudioParameter& parameter)
+    {
+        auto normalised = xml->getDoubleAttribute (parameter.paramID);
+
+        if (std::isnan (normalised))
+            normalised = 0.0;
+
+        return parameter.convertFrom0to1 (static_cast<float> (normalised));
+    };
+
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+    {
+        const auto& name = xml->getAttributeName (i);
+
+        if (name == trimParam->paramID)
+            *trimParam = storedPlainValue (*trimParam);
+        else if (name == driveParam->paramID)
+            *driveParam = storedPlainValue (*driveParam);
+        else if (name == outputParam->paramID)
+            *outputParam = storedPlainValue (*outputParam);
+        else if (name == asymmetryParam->paramID)
+            *asymmetryParam = storedPlainValue (*asymmetryParam);
+        else if (name == freqResponseParam->paramID)
+            *freqResponseParam = storedPlainValue (*freqResponseParam);
+        else if (name == crosstalkLevelParam->paramID)
+            *crosstalkLevelParam = storedPlainValue (*crosstalkLevelParam);
+        else if (name == vuModeParam->paramID)
+            *vuModeParam = static_cast<int> (storedPlainValue (*vuModeParam));
+        else if (name == relaxedParam->paramID)
+            *relaxedParam = storedPlainValue (*relaxedParam) != 0.0f;
+        else if (name == bypassParam->paramID)
+            *bypassParam = storedPlainValue (*bypassParam) != 0.0f;
+    }
+}

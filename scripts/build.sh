@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds a Release tree in build/. Extra arguments are build targets.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export CCACHE_BASEDIR="$PWD"
+jobs="${ORBEL_JOBS:-$(nproc)}"
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > build.configure.log 2>&1 \
+    || { cat build.configure.log; exit 1; }
+rm -f build.configure.log
+
+if (($# > 0)); then
+    cmake --build build -j "$jobs" --target "$@"
+else
+    cmake --build build -j "$jobs"
+fi

@@ -1,0 +1,349 @@
+#include "plugin/Processor.h"
+
+#include <lilv/lilv.h>
+#include <lv2/atom/forge.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
+#include <lv2/patch/patch.h>
+#include <lv2/urid/urid.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A small LV2 host on lilv that loads the built bundle the way a DAW does: it offers the URID
+// map and unmap, the options with the sample rate and block lengths and the bounded-block-length
+// feature, connects every port including the atom ports, sets parameters with patch:Set
+// messages and runs the plug-in in blocks. Its output is compared with our own processor run
+// directly on the same input and settings.
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int maxBlockSize = 512;
+    constexpr size_t atomCapacity = 16384;
+
+    // The two processors draw their output noise independently; everything else is identical.
+    constexpr float noiseTolerance = 1.0e-5f;
+
+    class UridMap
+    {
+    public:
+        LV2_URID map (const char* uri)
+        {
+            const auto [it, inserted] = ids.emplace (uri, (LV2_URID) uris.size() + 1);
+
+            if (inserted)
+                uris.push_back (it->first);
+
+            return it->second;
+        }
+
+        const char* unmap (LV2_URID id) const
+        {
+            return id >= 1 && id <= uris.size() ? uris[id - 1].c_str() : nullptr;
+        }
+
+        LV2_URID_Map mapFeature { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<UridMap*> (h)->map (uri); } };
+        LV2_URID_Unmap unmapFeature { this, [] (LV2_URID_Unmap_Handle h, LV2_URID id) { return static_cast<UridMap*> (h)->unmap (id); } };
+
+    private:
+        std::map<std::string, LV2_URID> ids;
+        std::vector<std::string> uris;
+    };
+
+    struct Setting
+    {
+        const char* id;
+        float plainValue;
+    };
+
+    class Lv2Host
+    {
+    public:
+        Lv2Host()
+        {
+            world = lilv_world_new();
+            auto* bundle = lilv_new_file_uri (world, nullptr, ORBEL_LV2_BUNDLE "/");
+            lilv_world_load_bundle (world, bundle);
+            lilv_node_free (bundle);
+
+            auto* uri = lilv_new_uri (world, ORBEL_LV2_URI);
+            plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
+            lilv_node_free (uri);
+        }
+
+        ~Lv2Host()
+        {
+            if (instance != nullptr)
+            {
+                lilv_instance_deactivate (instance);
+                lilv_instance_free (instance);
+            }
+
+            lilv_world_free (world);
+        }
+
+        bool instantiate (int blockSize)
+        {
+            if (plugin == nullptr)
+                return false;
+
+            sampleRateOption = (float) sampleRate;
+            minBlock = 1;
+            maxBlock = blockSize;
+            nominalBlock = blockSize;
+
+            const auto atomInt = urids.map (LV2_ATOM__Int);
+            const auto atomFloat = urids.map (LV2_ATOM__Float);
+            options = {
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_PARAMETERS__sampleRate), sizeof (float), atomFloat, &sampleRateOption },
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), atomInt, &minBlock },
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), atomInt, &maxBlock },
+                { LV2_OPTIONS_INSTANCE, 0, urids.map (LV2_BUF_SIZE__nominalBlockLength), sizeof (int32_t), atomInt, &nominalBlock },
+                { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+            };
+
+            features[0] = { LV2_URID__map, &urids.mapFeature };
+            features[1] = { LV2_URID__unmap, &urids.unmapFeature };
+            features[2] = { LV2_OPTIONS__options, options.data() };
+            features[3] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+            const LV2_Feature* featureList[] = { &features[0], &features[1], &features[2], &features[3], nullptr };
+
+            instance = lilv_plugin_instantiate (plugin, sampleRate, featureList);
+
+            if (instance == nullptr)
+                return false;
+
+            connectPorts (blockSize);
+            lilv_instance_activate (instance);
+            return true;
+        }
+
+        // Runs one block; the settings go in as patch:Set messages at its first frame.
+        void run (const std::vector<std::vector<float>>& in, std::vector<std::vector<float>>& out,
+                  int start, int length, const std::vector<Setting>& settings)
+        {
+            writeEvents (settings);
+            outputSequence.resize (atomCapacity);
+            auto* notify = reinterpret_cast<LV2_Atom*> (outputSequence.data());
+            notify->size = (uint32_t) (atomCapacity - sizeof (LV2_Atom));
+            notify->type = urids.map (LV2_ATOM__Chunk);
+
+            for (size_t ch = 0; ch < audioInputs.size(); ++ch)
+                std::copy (in[ch].begin() + start, in[ch].begin() + start + length, audioInputs[ch].begin());
+
+            lilv_instance_run (instance, (uint32_t) length);
+
+            for (size_t ch = 0; ch < audioOutputs.size(); ++ch)
+                out[ch].insert (out[ch].end(), audioOutputs[ch].begin(), audioOutputs[ch].begin() + length);
+        }
+
+        size_t numAudioInputs() const { return audioInputs.size(); }
+        size_t numAudioOutputs() const { return audioOutputs.size(); }
+        float reportedLatency() const { return latency; }
+        bool hasPlugin() const { return plugin != nullptr; }
+
+    private:
+        void connectPorts (int blockSize)
+        {
+            auto* audioClass = lilv_new_uri (world, LV2_CORE__AudioPort);
+            auto* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
+            auto* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
+            auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
+            auto* enabledDesignation = lilv_new_uri (world, LV2_CORE__enabled);
+
+            const auto numPorts = lilv_plugin_get_num_ports (plugin);
+            controlValues.assign (numPorts, 0.0f);
+            audioInputs.reserve (numPorts);
+            audioOutputs.reserve (numPorts);
+
+            for (uint32_t index = 0; index < numPorts; ++index)
+            {
+                const auto* port = lilv_plugin_get_port_by_index (plugin, index);
+                const auto isInput = lilv_port_is_a (plugin, port, inputClass);
+
+                if (lilv_port_is_a (plugin, port, audioClass))
+                {
+                    auto& buffers = isInput ? audioInputs : audioOutputs;
+                    buffers.emplace_back ((size_t) blockSize, 0.0f);
+                    lilv_instance_connect_port (instance, index, buffers.back().data());
+                }
+                else if (lilv_port_is_a (plugin, port, atomClass))
+                {
+                    auto& buffer = isInput ? inputSequence : outputSequence;
+                    buffer.assign (atomCapacity, 0);
+                    lilv_instance_connect_port (instance, index, buffer.data());
+                }
+                else if (lilv_port_is_a (plugin, port, controlClass))
+                {
+                    auto* designation = lilv_port_get (plugin, port, lilv_new_uri (world, LV2_CORE__designation));
+                    const auto isEnabledPort = designation != nullptr && lilv_node_equals (designation, enabledDesignation);
+                    lilv_node_free (designation);
+
+                    if (isInput)
+                        controlValues[index] = isEnabledPort ? 1.0f : 0.0f;
+
+                    lilv_instance_connect_port (instance, index, isInput ? &controlValues[index] : &latency);
+                }
+            }
+
+            for (auto* node : { audioClass, controlClass, atomClass, inputClass, enabledDesignation })
+                lilv_node_free (node);
+        }
+
+        void writeEvents (const std::vector<Setting>& settings)
+        {
+            LV2_Atom_Forge forge;
+            lv2_atom_forge_init (&forge, &urids.mapFeature);
+            lv2_atom_forge_set_buffer (&forge, inputSequence.data(), inputSequence.size());
+
+            LV2_Atom_Forge_Frame sequenceFrame;
+            lv2_atom_forge_sequence_head (&forge, &sequenceFrame, 0);
+
+            for (const auto& setting : settings)
+            {
+                const auto parameterUri = std::string (ORBEL_LV2_URI) + ":" + setting.id;
+                LV2_Atom_Forge_Frame objectFrame;
+                lv2_atom_forge_frame_time (&forge, 0);
+                lv2_atom_forge_object (&forge, &objectFrame, 0, urids.map (LV2_PATCH__Set));
+                lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+                lv2_atom_forge_urid (&forge, urids.map (parameterUri.c_str()));
+                lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
+                lv2_atom_forge_float (&forge, setting.plainValue);
+                lv2_atom_forge_pop (&forge, &objectFrame);
+            }
+
+            lv2_atom_forge_pop (&forge, &sequenceFrame);
+        }
+
+        LilvWorld* world = nullptr;
+        const LilvPlugin* plugin = nullptr;
+        LilvInstance* instance = nullptr;
+        UridMap urids;
+
+        float sampleRateOption = 0.0f;
+        int32_t minBlock = 0, maxBlock = 0, nominalBlock = 0;
+        std::vector<LV2_Options_Option> options;
+        LV2_Feature features[4] {};
+
+        std::vector<std::vector<float>> audioInputs, audioOutputs;
+        std::vector<float> controlValues;
+        float latency = -1.0f;
+        std::vector<uint8_t> inputSequence, outputSequence;
+    };
+
+    std::vector<std::vector<float>> testSignal (int numChannels, int numSamples)
+    {
+        std::vector<std::vector<float>> signal ((size_t) numChannels);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto t = (double) i / sampleRate;
+                const auto x = 0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * (110.0 + 55.0 * ch) * t)
+                             + 0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * 3520.0 * t);
+                signal[(size_t) ch].push_back ((float) x);
+            }
+
+        return signal;
+    }
+
+    void setOnProcessor (Processor& processor, const std::vector<Setting>& settings)
+    {
+        for (const auto& setting : settings)
+            for (auto* p : processor.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->paramID == setting.id)
+                    ranged->setValueNotifyingHost (ranged->convertTo0to1 (setting.plainValue));
+    }
+
+    std::vector<std::vector<float>> runProcessor (const std::vector<std::vector<float>>& in, int blockSize,
+                                                  const std::vector<Setting>& settings)
+    {
+        Processor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        setOnProcessor (processor, settings);
+
+        const auto numChannels = (int) in.size();
+        const auto numSamples = (int) in[0].size();
+        std::vector<std::vector<float>> out ((size_t) numChannels);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            const auto length = std::min (blockSize, numSamples - start);
+            juce::AudioBuffer<float> buffer (numChannels, length);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                buffer.copyFrom (ch, 0, in[(size_t) ch].data() + start, length);
+
+            processor.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                out[(size_t) ch].insert (out[(size_t) ch].end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + length);
+        }
+
+        return out;
+    }
+}
+
+TEST (Lv2Host, LoadsWithStereoAudioPortsAndReportsTheLatency)
+{
+    Lv2Host host;
+    ASSERT_TRUE (host.hasPlugin()) << "no plug-in " ORBEL_LV2_URI " in " ORBEL_LV2_BUNDLE;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    EXPECT_EQ (host.numAudioInputs(), 2u);
+    EXPECT_EQ (host.numAudioOutputs(), 2u);
+
+    const auto in = testSignal (2, 64);
+    std::vector<std::vector<float>> out (2);
+    host.run (in, out, 0, 64, {});
+    EXPECT_EQ (host.reportedLatency(), 4.0f);
+}
+
+TEST (Lv2Host, OutputMatchesTheProcessorOnTheSameInputAndSettings)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Setting> settings;
+    };
+
+    const Case cases[] = {
+        { "defaults", {} },
+        { "driven", { { "Drive", 6.5f }, { "Trim", -3.0f }, { "Output", 2.0f }, { "Asymmetry", 8.0f },
+                      { "FreqResponse", 4.0f }, { "CrosstalkLevel", -70.0f } } },
+        { "relaxed", { { "Relaxed", 1.0f }, { "Drive", 9.0f }, { "FreqResponse", -6.0f }, { "VUmode", 2.0f } } },
+        { "bypassed", { { "Bypass", 1.0f }, { "Drive", 10.0f } } },
+    };
+
+    constexpr int blockSize = 256;
+    const auto in = testSignal (2, 4 * blockSize + 100);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Lv2Host host;
+        ASSERT_TRUE (host.instantiate (blockSize));
+
+        std::vector<std::vector<float>> out (2);
+
+        for (int start = 0; start < (int) in[0].size(); start += blockSize)
+            host.run (in, out, start, std::min (blockSize, (int) in[0].size() - start), start == 0 ? c.settings : std::vector<Setting> {});
+
+        const auto expected = runProcessor (in, blockSize, c.settings);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+        {
+            ASSERT_EQ (out[ch].size(), expected[ch].size());
+
+            for (size_t i = 0; i < out[ch].size(); ++i)
+                ASSERT_NEAR (out[ch][i], expected[ch][i], noiseTolerance) << "channel " << ch << " sample " << i;
+        }
+    }
+}

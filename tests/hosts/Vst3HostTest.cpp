@@ -1,0 +1,136 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+// Loads the built VST3 bundle through JUCE's hosting side, as a VST3 host would: this program
+// has none of our code linked in.
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+
+    std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> descriptions;
+        format.findAllTypesForFile (descriptions, ORBEL_VST3_BUNDLE);
+
+        if (descriptions.size() != 1)
+            return nullptr;
+
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName (100) == name)
+                return p;
+
+        return nullptr;
+    }
+}
+
+TEST (Vst3Host, DescribesItselfAsAStereoEffect)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, ORBEL_VST3_BUNDLE);
+    ASSERT_EQ (descriptions.size(), 1);
+
+    const auto& description = *descriptions[0];
+    EXPECT_EQ (description.name, "Orbel");
+    EXPECT_EQ (description.manufacturerName, "Mireldusk");
+    EXPECT_EQ (description.version, "2.5.0");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+}
+
+TEST (Vst3Host, ShowsNineParametersInOrderWithTheirTexts)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getName(), "Orbel");
+    EXPECT_EQ (plugin->getLatencySamples(), 4);
+
+    struct Expected { const char* name; const char* text; };
+    const Expected expected[] = {
+        { "Trim", "0.0 dB" }, { "Drive", "0.00" }, { "Output", "0.0 dB" }, { "Asymmetry", "5.00" },
+        { "FreqResponse", "0.0" }, { "CrosstalkLevel", "-90.0 dB" }, { "Relaxed", "Off" },
+        { "VUmode", "Input" }, { "Bypass", "Off" },
+    };
+
+    // The wrapper may add its own parameters after ours (a program or bypass parameter); ours
+    // come first and in our order.
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 9);
+
+    for (int i = 0; i < 9; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), expected[i].name) << i;
+        EXPECT_EQ (parameters[i]->getCurrentValueAsText(), expected[i].text) << i;
+    }
+
+    auto* output = parameters[2];
+    EXPECT_EQ (output->getText (output->getValueForText ("-6 dB"), 100), "-6.0 dB");
+}
+
+TEST (Vst3Host, BypassedBlockIsTheInputDelayedByTheLatency)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    findParameter (*plugin, "Bypass")->setValueNotifyingHost (1.0f);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize), input (2, blockSize);
+    juce::Random random (7);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            input.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+    buffer.makeCopyOf (input);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), i < 4 ? 0.0f : input.getSample (ch, i - 4)) << ch << "/" << i;
+
+    plugin->releaseResources();
+}
+
+TEST (Vst3Host, StateSavedThroughTheWrapperRestoresIntoASecondInstance)
+{
+    auto first = loadPlugin();
+    auto second = loadPlugin();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const std::pair<const char*, float> changes[] = {
+        { "Trim", 0.25f }, { "Drive", 0.666f }, { "VUmode", 1.0f }, { "Relaxed", 1.0f }, { "CrosstalkLevel", 0.0f },
+    };
+
+    for (const auto& [name, value] : changes)
+        findParameter (*first, name)->setValueNotifyingHost (value);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    second->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue(), 1.0e-6f)
+            << first->getParameters()[i]->getName (100);
+
+    EXPECT_EQ (second->getParameters()[1]->getCurrentValueAsText(), "6.66");
+    EXPECT_EQ (second->getParameters()[7]->getCurrentValueAsText(), "RMS Difference Out-In");
+}
