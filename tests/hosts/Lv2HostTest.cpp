@@ -155,7 +155,8 @@ namespace
             auto* controlClass = lilv_new_uri (world, LV2_CORE__ControlPort);
             auto* atomClass = lilv_new_uri (world, LV2_ATOM__AtomPort);
             auto* inputClass = lilv_new_uri (world, LV2_CORE__InputPort);
-            auto* enabledDesignation = lilv_new_uri (world, LV2_CORE__enabled);
+            auto* designationPredicate = lilv_new_uri (world, LV2_CORE__designation);
+            auto* enabledDesignation = lilv_new_uri (world, LV2_CORE_PREFIX "enabled");
 
             const auto numPorts = lilv_plugin_get_num_ports (plugin);
             controlValues.assign (numPorts, 0.0f);
@@ -181,7 +182,7 @@ namespace
                 }
                 else if (lilv_port_is_a (plugin, port, controlClass))
                 {
-                    auto* designation = lilv_port_get (plugin, port, lilv_new_uri (world, LV2_CORE__designation));
+                    auto* designation = lilv_port_get (plugin, port, designationPredicate);
                     const auto isEnabledPort = designation != nullptr && lilv_node_equals (designation, enabledDesignation);
                     lilv_node_free (designation);
 
@@ -192,7 +193,7 @@ namespace
                 }
             }
 
-            for (auto* node : { audioClass, controlClass, atomClass, inputClass, enabledDesignation })
+            for (auto* node : { audioClass, controlClass, atomClass, inputClass, designationPredicate, enabledDesignation })
                 lilv_node_free (node);
         }
 

@@ -57,7 +57,11 @@ TEST (Vst3Host, ShowsNineParametersInOrderWithTheirTexts)
     ASSERT_NE (plugin, nullptr);
 
     EXPECT_EQ (plugin->getName(), "Orbel");
+
+    // A VST3 host learns the latency once processing is set up.
+    plugin->prepareToPlay (sampleRate, blockSize);
     EXPECT_EQ (plugin->getLatencySamples(), 4);
+    plugin->releaseResources();
 
     struct Expected { const char* name; const char* text; };
     const Expected expected[] = {
