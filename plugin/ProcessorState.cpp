@@ -12,10 +12,11 @@ namespace
 {
     constexpr const char* stateTag = "MirelduskOrbel";
 
-    // JUCE's parser hands back the attributes it has read so far when the text stops right
-    // after "name=", so a block cut short in storage would load half a state. A complete state
-    // ends with the bracket that closes its element.
-    bool textEndsWithClosedElement (const void* data, int sizeInBytes)
+    // Checks the text of a block before JUCE's XML reader sees it. That reader walks past the
+    // end of its buffer on malformed UTF-8, and it hands back the attributes read so far when
+    // the text stops right after "name=", so a damaged block could crash the host or load half
+    // a state. A block we wrote is valid UTF-8 and ends with the bracket closing its element.
+    bool isCompleteUtf8Text (const void* data, int sizeInBytes)
     {
         constexpr int headerSize = 8;
 
@@ -28,9 +29,10 @@ namespace
             return false;
 
         const auto* text = static_cast<const char*> (data) + headerSize;
-        return juce::String::fromUTF8 (text, juce::jmin (sizeInBytes - headerSize, storedLength))
-                   .trimEnd()
-                   .endsWithChar ('>');
+        const auto numBytes = juce::jmin (sizeInBytes - headerSize, storedLength);
+
+        return juce::CharPointer_UTF8::isValidString (text, numBytes)
+            && juce::String::fromUTF8 (text, numBytes).trimEnd().endsWithChar ('>');
     }
 }
 
@@ -60,7 +62,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destData)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! textEndsWithClosedElement (data, sizeInBytes))
+    if (! isCompleteUtf8Text (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

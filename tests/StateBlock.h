@@ -10,9 +10,9 @@
 // of the code that reads them.
 namespace StateBlock
 {
-    inline std::vector<uint8_t> wrap (const juce::String& xmlText, uint32_t magic = 0x21324356)
+    // Raw bytes: the text goes in exactly as given, so tests can hand over malformed UTF-8.
+    inline std::vector<uint8_t> wrap (const std::string& text, uint32_t magic = 0x21324356)
     {
-        const auto text = xmlText.toStdString();
         std::vector<uint8_t> block;
 
         const auto putLittleEndian = [&block] (uint32_t value)
@@ -28,7 +28,12 @@ namespace StateBlock
         return block;
     }
 
-    inline std::vector<uint8_t> element (const juce::String& tagAndAttributes)
+    inline std::vector<uint8_t> wrap (const juce::String& xmlText, uint32_t magic = 0x21324356)
+    {
+        return wrap (xmlText.toStdString(), magic);
+    }
+
+    inline std::vector<uint8_t> element (const std::string& tagAndAttributes)
     {
         return wrap ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <" + tagAndAttributes + "/>");
     }

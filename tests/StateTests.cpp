@@ -46,8 +46,8 @@ TEST (State, FreshInstanceWritesTheExactBlock)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
 
-    EXPECT_EQ (block.getSize(), StateBlock::wrap (freshStateText).size());
-    const auto expected = StateBlock::wrap (freshStateText);
+    EXPECT_EQ (block.getSize(), StateBlock::wrap (std::string (freshStateText)).size());
+    const auto expected = StateBlock::wrap (std::string (freshStateText));
     EXPECT_EQ (0, std::memcmp (block.getData(), expected.data(), expected.size()))
         << juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
 }
@@ -144,15 +144,16 @@ TEST (State, LoaderCases)
         { "wrong magic", StateBlock::wrap (validText, 0x21324357), defaults },
         { "length field beyond the block", tooLong, with (1, 10) },
         { "truncated xml", truncated, defaults },
-        { "cut after a name and equals sign", StateBlock::wrap ("<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\" Trim="), defaults },
+        { "cut after a name and equals sign", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\" Trim=")), defaults },
         { "trailing white space after the element", StateBlock::wrap (validText + " \n"), with (1, 10) },
-        { "zero-length text", StateBlock::wrap (""), defaults },
+        { "zero-length text", StateBlock::wrap (std::string()), defaults },
         { "eight bytes", std::vector<uint8_t> (valid.begin(), valid.begin() + 8), defaults },
         { "one byte", { 0x56 }, defaults },
-        { "not utf-8", StateBlock::element ("MirelduskOrbel Drive=\"\xff\xfe\""), with (1, 0) },
+        { "not utf-8 in a value", StateBlock::element ("MirelduskOrbel Trim=\"0.25\" Drive=\"\xff\xfe\""), defaults },
+        { "lead byte without continuation", StateBlock::wrap (std::string ("<?xml version=\"1.0\" encoding=\"\xc7\xc7\xc7\"?> <MirelduskOrbel Drive=\"0.25\"/>")), defaults },
         { "nan reads as no number", StateBlock::element ("MirelduskOrbel Asymmetry=\"nan\" Trim=\"NaN\""), [&] { auto v = with (3, 0); v[0] = -20; return v; }() },
         { "infinity clamps", StateBlock::element ("MirelduskOrbel Output=\"inf\" Trim=\"-inf\" Drive=\"1e999\""), [&] { auto v = with (2, 20); v[0] = -20; v[1] = 10; return v; }() },
-        { "huge attribute value", StateBlock::element ("MirelduskOrbel Drive=\"" + juce::String::repeatedString ("9", 100000) + "\""), with (1, 10) },
+        { "huge attribute value", StateBlock::element ("MirelduskOrbel Drive=\"" + std::string (100000, '9') + "\""), with (1, 10) },
     };
 
     for (const auto& c : cases)
