@@ -68,7 +68,7 @@ namespace
         from the upper left, over a slow mottling of the dye. */
     float leatherHeight (float x, float y)
     {
-        constexpr float grainSize = 3.1f;
+        constexpr float grainSize = 3.7f;
         float nearest, second;
         cellular (x / grainSize, y / grainSize, 20240u, nearest, second);
         auto crease = smoothstep (0.0f, 0.3f, second - nearest);
@@ -93,7 +93,7 @@ namespace
 
         // The panel is lit a little more at the top than at the bottom.
         auto vertical = 1.06f - 0.12f * (y - panelBounds.getY()) / panelBounds.getHeight();
-        auto shading = (0.86f + 0.45f * relief) * (1.0f + 0.22f * mottle) * vertical;
+        auto shading = (0.84f + 0.55f * relief) * (1.0f + 0.22f * mottle) * vertical;
 
         auto c = dye.scaled (shading);
         return { c.r + sheen, c.g + sheen * 0.6f, c.b + sheen * 0.6f, 1.0f };
@@ -211,7 +211,7 @@ namespace
         g.setColour (Artwork::legendGold);
         g.drawRoundedRectangle (plate, 3.0f, 1.0f);
 
-        drawLegendText (g, "MODEL", { plate.getX() + 8.0f, plate.getCentreY() }, 5.5f,
+        drawLegendText (g, "MODEL", { plate.getX() + 8.0f, plate.getCentreY() }, 6.0f,
                         juce::Justification::left, 0.12f);
         drawLegendText (g, withMinusSigns ("OB-25"), { plate.getRight() - 8.0f, plate.getCentreY() }, 10.0f,
                         juce::Justification::right, 0.06f);
@@ -307,8 +307,8 @@ namespace
 
         juce::Path body;
         body.addRoundedRectangle (bezelOuter, 6.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff222224), 0.0f, bezelOuter.getY(),
-                                                 juce::Colour (0xff0a0a0b), 0.0f, bezelOuter.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff19191a), 0.0f, bezelOuter.getY(),
+                                                 juce::Colour (0xff050506), 0.0f, bezelOuter.getBottom(), false));
         g.fillPath (body);
 
         // Chamfer falling into the window: the lower edge faces the light, the upper one turns away.
@@ -325,18 +325,18 @@ namespace
             g.fillPath (p);
         };
 
-        face (chamfer.getTopLeft(), chamfer.getTopRight(), window.getTopRight(), window.getTopLeft(), juce::Colour (0xff050505));
-        face (chamfer.getBottomLeft(), chamfer.getBottomRight(), window.getBottomRight(), window.getBottomLeft(), juce::Colour (0xff3a3936));
-        face (chamfer.getTopLeft(), chamfer.getBottomLeft(), window.getBottomLeft(), window.getTopLeft(), juce::Colour (0xff0d0d0d));
-        face (chamfer.getTopRight(), chamfer.getBottomRight(), window.getBottomRight(), window.getTopRight(), juce::Colour (0xff2a2927));
+        face (chamfer.getTopLeft(), chamfer.getTopRight(), window.getTopRight(), window.getTopLeft(), juce::Colour (0xff020202));
+        face (chamfer.getBottomLeft(), chamfer.getBottomRight(), window.getBottomRight(), window.getBottomLeft(), juce::Colour (0xff25241f));
+        face (chamfer.getTopLeft(), chamfer.getBottomLeft(), window.getBottomLeft(), window.getTopLeft(), juce::Colour (0xff080808));
+        face (chamfer.getTopRight(), chamfer.getBottomRight(), window.getBottomRight(), window.getTopRight(), juce::Colour (0xff161513));
 
         // A bright lip where the bezel's face meets the chamfer, and a soft rim on the outside.
-        g.setColour (juce::Colours::white.withAlpha (0.10f));
+        g.setColour (juce::Colours::white.withAlpha (0.07f));
         g.drawRect (chamfer.expanded (0.5f), 0.8f);
 
         juce::Path rim;
         rim.addRoundedRectangle (bezelOuter.reduced (0.5f), 5.5f);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.22f), 0.0f, bezelOuter.getY(),
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.17f), 0.0f, bezelOuter.getY(),
                                                  juce::Colours::white.withAlpha (0.02f), 0.0f, bezelOuter.getBottom(), false));
         g.strokePath (rim, juce::PathStrokeType (0.9f));
 

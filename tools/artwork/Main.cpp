@@ -2,8 +2,11 @@
     the assembled panel in docs/. Run it through scripts/regenerate-artwork.sh, or directly:
 
         OrbelArtwork [--resources DIR] [--preview FILE]
+        OrbelArtwork --check
 
     The defaults are the source tree's own resources/ folder and docs/panel-preview.png.
+    --check draws everything into a scratch folder instead and fails unless every image has
+    exactly the pixels of the committed one.
 */
 
 #include "Artwork.h"
@@ -32,6 +35,23 @@ namespace
         std::cerr << "OrbelArtwork: " << message << std::endl;
         return 1;
     }
+
+    /** True if both files decode to images of the same size and identical ARGB pixels. */
+    bool samePixels (const juce::File& a, const juce::File& b)
+    {
+        auto x = juce::ImageFileFormat::loadFrom (a);
+        auto y = juce::ImageFileFormat::loadFrom (b);
+
+        if (! x.isValid() || ! y.isValid() || x.getBounds() != y.getBounds())
+            return false;
+
+        for (int row = 0; row < x.getHeight(); ++row)
+            for (int column = 0; column < x.getWidth(); ++column)
+                if (x.getPixelAt (column, row).getARGB() != y.getPixelAt (column, row).getARGB())
+                    return false;
+
+        return true;
+    }
 }
 
 int main (int argc, char* argv[])
@@ -44,17 +64,27 @@ int main (int argc, char* argv[])
     juce::File sourceRoot (juce::File::getCurrentWorkingDirectory().getChildFile (ORBEL_SOURCE_DIR));
     auto resources = sourceRoot.getChildFile ("resources");
     auto preview = sourceRoot.getChildFile ("docs/panel-preview.png");
+    const auto committedResources = resources;
+    const auto committedPreview = preview;
+    juce::TemporaryFile checkFolder;
+    bool checking = false;
 
     for (int i = 1; i < argc; ++i)
     {
         juce::String arg (argv[i]);
 
-        if (arg == "--resources" && i + 1 < argc)
+        if (arg == "--check")
+        {
+            checking = true;
+            resources = checkFolder.getFile().getChildFile ("resources");
+            preview = checkFolder.getFile().getChildFile ("panel-preview.png");
+        }
+        else if (arg == "--resources" && i + 1 < argc)
             resources = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else if (arg == "--preview" && i + 1 < argc)
             preview = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
         else
-            return fail ("usage: OrbelArtwork [--resources DIR] [--preview FILE]");
+            return fail ("usage: OrbelArtwork [--resources DIR] [--preview FILE] | --check");
     }
 
     const ArtworkFile files[] = {
@@ -99,5 +129,24 @@ int main (int argc, char* argv[])
         return fail ("could not write " + preview.getFullPathName());
 
     std::cout << preview.getFullPathName() << std::endl;
+
+    if (! checking)
+        return 0;
+
+    juce::StringArray differing;
+
+    for (auto& file : files)
+        if (! samePixels (resources.getChildFile (file.name), committedResources.getChildFile (file.name)))
+            differing.add (file.name);
+
+    if (! samePixels (preview, committedPreview))
+        differing.add (committedPreview.getFileName());
+
+    checkFolder.getFile().deleteRecursively();
+
+    if (! differing.isEmpty())
+        return fail ("drawn artwork differs from the committed files: " + differing.joinIntoString (", "));
+
+    std::cout << "The committed artwork is reproduced pixel for pixel." << std::endl;
     return 0;
 }

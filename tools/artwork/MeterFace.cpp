@@ -137,12 +137,12 @@ namespace Artwork
     {
         constexpr int width = 294, height = 94;
         constexpr float baseAlpha = 163.0f / 255.0f;
-        constexpr float scratchAlphaGain = 5.0f / 255.0f;
+        constexpr float scratchAlphaGain = 6.0f / 255.0f;
 
         // Hairline scratches, drawn as a coverage mask.
         auto scratches = drawSupersampled (width, height, supersampling, [] (juce::Graphics& g)
         {
-            constexpr int numScratches = 34;
+            constexpr int numScratches = 42;
             uint32_t seed = 1977u;
             auto next = [&seed] { seed = hash (seed + 0x9e3779b9u); return (float) (seed >> 8) / 16777216.0f; };
 
@@ -159,8 +159,8 @@ namespace Artwork
                 p.startNewSubPath (x, y);
                 p.quadraticTo ((x + ex) * 0.5f, (y + ey) * 0.5f + bend, ex, ey);
 
-                g.setColour (juce::Colours::white.withAlpha (0.25f + 0.55f * next()));
-                g.strokePath (p, juce::PathStrokeType (0.25f + 0.3f * next()));
+                g.setColour (juce::Colours::white.withAlpha (0.35f + 0.65f * next()));
+                g.strokePath (p, juce::PathStrokeType (0.3f + 0.35f * next()));
             }
         });
 
@@ -177,7 +177,7 @@ namespace Artwork
                 auto base = 13.0f - 8.0f * t;
                 auto scratch = (float) reinterpret_cast<const juce::PixelARGB*> (mask.getPixelPointer (x, y))->getAlpha() / 255.0f;
 
-                auto level = base + (88.0f - base) * scratch;
+                auto level = base + (105.0f - base) * scratch;
                 auto alpha = baseAlpha + scratchAlphaGain * scratch;
                 auto a = (juce::uint8) std::lround (alpha * 255.0f);
                 auto c = (juce::uint8) std::lround (level * alpha);
