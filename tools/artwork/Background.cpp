@@ -17,13 +17,14 @@ namespace
     constexpr float capRadius = 50.5f;           // hidden under the knob ring from about 49 px
     constexpr float ringShadowRadius = 64.0f;
     constexpr float bigScaleInner = 67.0f, bigScaleMajorOuter = 74.0f, bigScaleMinorOuter = 71.0f;
-    constexpr float bigNumeralRadius = 82.5f;
-    constexpr float bigLegendOffset = 101.0f;
+    constexpr float bigNumeralRadius = 83.0f;
+    constexpr float bigLegendOffset = 103.0f;
     constexpr float smallBodyRadius = 21.5f;
     constexpr float smallDotRadius = 27.0f;
     constexpr float lampLensRadius = 15.0f, lampBezelRadius = 19.5f;
-    constexpr float legendCapHeight = 9.5f;
-    constexpr float smallLegendCapHeight = 8.0f;
+    constexpr float legendCapHeight = 11.0f;
+    constexpr float smallLegendCapHeight = 8.5f;
+    constexpr float numeralCapHeight = 9.0f;
     constexpr float tracking = 0.09f;
 
     const auto bezelOuter = meterWindow.toFloat().expanded (13.0f, 13.0f);
@@ -142,7 +143,7 @@ namespace
 
             if (labelled)
                 drawLegendText (g, withMinusSigns (knob.numerals[(size_t) (i / 2)]),
-                                polar (c, bigNumeralRadius, angle), smallLegendCapHeight,
+                                polar (c, bigNumeralRadius, angle), numeralCapHeight,
                                 juce::Justification::horizontallyCentred, 0.02f);
         }
 
@@ -171,7 +172,7 @@ namespace
     /** The maker's name in a flowing, slanted hand, underlined by a single swash. */
     void drawLogotype (juce::Graphics& g, juce::Point<float> centre)
     {
-        constexpr float capHeight = 15.0f;
+        constexpr float capHeight = 17.0f;
         constexpr float slant = -0.28f;
 
         auto font = Artwork::panelFont (capHeight);
@@ -374,8 +375,8 @@ namespace
         auto body = Rgba::rgb (190, 148, 78);
         auto bright = Rgba::rgb (252, 228, 164);
 
-        auto c = mix (body, dark, 0.45f * across);
-        c = mix (c, bright, 0.62f * lobe);
+        auto c = mix (body, dark, 0.55f * across);
+        c = mix (c, bright, 0.78f * lobe);
         c = c.scaled (1.0f + 0.10f * grain);
 
         // A turned centre spot.
