@@ -66,18 +66,19 @@ namespace
     struct Resource
     {
         const char* name;
+        const char* file;
         const char* data;
         int size;
         int width, height, frames;
     };
 
     const Resource images[] = {
-        { "background_png", BinaryData::background_png, BinaryData::background_pngSize, 486, 666, 1 },
-        { "vu_scale_png",   BinaryData::vu_scale_png,   BinaryData::vu_scale_pngSize,   486, 666, 1 },
-        { "vu_glass_png",   BinaryData::vu_glass_png,   BinaryData::vu_glass_pngSize,   294, 94, 1 },
-        { "knob_big_png",   BinaryData::knob_big_png,   BinaryData::knob_big_pngSize,   100, 14400, 144 },
-        { "knob_small_png", BinaryData::knob_small_png, BinaryData::knob_small_pngSize, 32, 4608, 144 },
-        { "led_on_png",     BinaryData::led_on_png,     BinaryData::led_on_pngSize,     51, 51, 1 },
+        { "background_png", "background.png", BinaryData::background_png, BinaryData::background_pngSize, 486, 666, 1 },
+        { "vu_scale_png",   "vu_scale.png",   BinaryData::vu_scale_png,   BinaryData::vu_scale_pngSize,   486, 666, 1 },
+        { "vu_glass_png",   "vu_glass.png",   BinaryData::vu_glass_png,   BinaryData::vu_glass_pngSize,   294, 94, 1 },
+        { "knob_big_png",   "knob_big.png",   BinaryData::knob_big_png,   BinaryData::knob_big_pngSize,   100, 14400, 144 },
+        { "knob_small_png", "knob_small.png", BinaryData::knob_small_png, BinaryData::knob_small_pngSize, 32, 4608, 144 },
+        { "led_on_png",     "led_on.png",     BinaryData::led_on_png,     BinaryData::led_on_pngSize,     51, 51, 1 },
     };
 
     juce::Image decode (const char* data, int size)
@@ -121,6 +122,25 @@ namespace
 }
 
 //==============================================================================
+TEST (Artwork, CompiledInResourcesAreTheCommittedFiles)
+{
+    struct Embedded { const char* file; const char* data; int size; };
+    std::vector<Embedded> embedded { { "font.ttf", BinaryData::font_ttf, BinaryData::font_ttfSize } };
+
+    for (auto& resource : images)
+        embedded.push_back ({ resource.file, resource.data, resource.size });
+
+    auto folder = juce::File (ORBEL_SOURCE_DIR).getChildFile ("resources");
+
+    for (auto& resource : embedded)
+    {
+        SCOPED_TRACE (resource.file);
+        juce::MemoryBlock onDisk;
+        ASSERT_TRUE (folder.getChildFile (resource.file).loadFileAsData (onDisk));
+        EXPECT_TRUE (onDisk == juce::MemoryBlock (resource.data, (size_t) resource.size));
+    }
+}
+
 TEST (Artwork, EveryImageIsAnUninterlacedPalettePngWithPaletteAlphaAndOneDataChunk)
 {
     for (auto& resource : images)
