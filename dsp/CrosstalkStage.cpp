@@ -1,0 +1,14 @@
+#include "CrosstalkStage.h"
+
+void CrosstalkStage::setParameters (double levelDb, double sampleRate) noexcept
+{
+    // 10^((level + 24) / 20): the bleed sits 24 dB above the nominal level before the shelves'
+    // lift of about 10 dB.
+    gain = std::exp ((levelDb + 24.0) * 0.1151292546497);
+
+    // Into the left channel: 3843 Hz, about +10 dB at the top.
+    shelves.setCoefficients (0, Biquad::highShelf (24146.28113549115, sampleRate, 1.7782794100389026, 0.39));
+
+    // Into the right channel: 3800 Hz, about +9.6 dB.
+    shelves.setCoefficients (1, Biquad::highShelf (23876.104167282429, sampleRate, 1.7378008287493565, 0.39));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Biquad.h"
+
+// Leakage between the two channels of an analogue stereo path: each channel receives a small,
+// treble-emphasised copy of the other. The two shelves differ slightly, as two real channels
+// would; each uses one channel of a shared Biquad (left bleed on channel 0, right on 1).
+class CrosstalkStage
+{
+public:
+    // levelDb from -120 to -60.
+    void setParameters (double levelDb, double sampleRate) noexcept;
+
+    StereoPair process (StereoPair x) noexcept
+    {
+        // Lane 0 shelves the right input for the left output, lane 1 the left input for the
+        // right output.
+        const StereoPair bleed = shelves.process (swapLanes (x));
+        return x + gain * bleed;
+    }
+
+    double getGain() const noexcept   { return gain; }
+
+private:
+    Biquad shelves;
+    double gain = 0.0;
+};

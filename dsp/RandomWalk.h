@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ProcessRandom.h"
+
+#include <cmath>
+
+// A slow random level drift: the value glides (one-pole, 5 ms) towards a random target in
+// (0, 1], and a new target is drawn whenever the value comes within 0.1 of the old one.
+class RandomWalk
+{
+public:
+    void setSampleRate (double sampleRate) noexcept
+    {
+        // 5 ms, written as 5 times the single-precision value of 0.001.
+        smoothing = std::exp (-1.0 / (sampleRate * 0.0050000002374872565));
+        oneMinusSmoothing = 1.0 - smoothing;
+    }
+
+    double next() noexcept
+    {
+        if (std::abs (value - target) <= 0.1)
+            target = (ProcessRandom::next() % numTargets + 1) * targetStep;
+
+        value = value * smoothing + target * oneMinusSmoothing;
+        return value;
+    }
+
+private:
+    // Targets lie on a grid of 40000 steps of 2.5e-05, from 2.5e-05 up to 1.
+    static constexpr int numTargets = 40000;
+    static constexpr double targetStep = 2.5e-05;
+
+    double smoothing = 0.0, oneMinusSmoothing = 0.0;
+    double value = 0.0, target = 0.0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Biquad.h"
+
+// The needle's inertia: the rectified level through a slow, slightly underdamped second-order
+// low-pass, limited to the scale.
+class VuBallistics
+{
+public:
+    void setSampleRate (double sampleRate) noexcept
+    {
+        // 33/14 Hz (about 2.36 Hz) with Q = 0.6.
+        lowPass.setCoefficients (Biquad::lowPass (14.81036536692331, sampleRate, 1.2));
+    }
+
+    double process (double level) noexcept
+    {
+        const double y = lowPass.process (0, std::abs (level));
+
+        if (y < 0.0)
+            return 0.0;
+
+        if (y > 1.0)
+            return 1.0;
+
+        return y;
+    }
+
+private:
+    Biquad lowPass;
+};

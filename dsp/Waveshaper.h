@@ -1,0 +1,107 @@
+#pragma once
+
+#include "HalfbandDownsampler.h"
+#include "HalfbandUpsampler.h"
+
+// The drive stage's nonlinearity, run at twice the host rate: zero-stuffing interpolation, a
+// light smoother, an asymmetric algebraic sigmoid minus a drive-dependent even-order term, a
+// first-order correction filter and decimation. No tables: the curve is computed directly.
+// Holds the state of both channels; the shape constants are shared.
+class Waveshaper
+{
+public:
+    static constexpr int oversampling = 2;
+
+    // The smoother's time constant (and the correction filter built on it) at the host rate.
+    void setSmoothing (double sampleRate, bool relaxed) noexcept;
+
+    // Weight of the even-order term, growing with drive (driveDb from -40 to +20).
+    void setEvenAmount (double driveDb) noexcept;
+
+    // Curve asymmetry, asymmetry from 0 to 1.
+    void setShape (double asymmetry, bool relaxed) noexcept;
+
+    // One host sample per channel in, one out.
+    StereoPair process (StereoPair p) noexcept
+    {
+        const auto up = upsampler.process (oversampling * p);
+        const StereoPair first = shapeAndCorrect (up.first);
+        const StereoPair second = shapeAndCorrect (up.second);
+        return downsampler.process (first, second);
+    }
+
+    // Channel 0 only, leaving channel 1's state untouched.
+    double process (double p) noexcept
+    {
+        const auto up = upsampler.process (0, oversampling * p);
+        const double first = shapeAndCorrect (up.first);
+        const double second = shapeAndCorrect (up.second);
+        return downsampler.process (0, first, second);
+    }
+
+    // The bare curve for a smoother output m; the branch follows the sign of the smoother's
+    // input h.
+    double shape (double h, double m) const noexcept
+    {
+        if (h > 0.0)
+        {
+            // Positive half: flatter and saturating at 1/e.
+            const double em = e * m;
+            const double p = em / std::sqrt (em * em + 1.0) * invE;
+            const double m2 = m * m;
+            const double q = m2 / std::sqrt (m2 * m2 + 1.0);
+            return p - even * q;
+        }
+
+        const double p = m / std::sqrt (m * m + 1.0);
+        const double rm2 = rNeg * (m * m);
+        const double q = rm2 / std::sqrt (rm2 * rm2 + 1.0) * invRNeg;
+        return p - even * q;
+    }
+
+    // The same for both channels: both halves are evaluated and each lane keeps its own. The
+    // factors the other half lacks are multiplications by exactly 1.
+    StereoPair shape (StereoPair h, StereoPair m) const noexcept
+    {
+        const StereoMask positive = h > 0.0;
+        const StereoPair one = stereoPair (1.0);
+
+        const StereoPair pIn = select (positive, e * m, m);
+        const StereoPair p = pIn / sqrt (pIn * pIn + 1.0) * select (positive, stereoPair (invE), one);
+
+        const StereoPair m2 = m * m;
+        const StereoPair qIn = select (positive, m2, rNeg * m2);
+        const StereoPair q = qIn / sqrt (qIn * qIn + 1.0) * select (positive, one, stereoPair (invRNeg));
+
+        return p - even * q;
+    }
+
+private:
+    // Smoother, curve and correction filter at one doubled-rate tick.
+    StereoPair shapeAndCorrect (StereoPair h) noexcept
+    {
+        smoother = oneMinusB * smoother + b * h;
+        const StereoPair w = shape (h, smoother);
+        const StereoPair z = (w - cPow * previousCurve) * invPow;
+        previousCurve = w;
+        return z;
+    }
+
+    double shapeAndCorrect (double h) noexcept
+    {
+        smoother[0] = oneMinusB * smoother[0] + b * h;
+        const double w = shape (h, smoother[0]);
+        const double z = (w - cPow * previousCurve[0]) * invPow;
+        previousCurve[0] = w;
+        return z;
+    }
+
+    HalfbandUpsampler upsampler;
+    HalfbandDownsampler downsampler;
+    StereoPair smoother {};
+    StereoPair previousCurve {};   // the correction filter's memory
+
+    double b = 0.0, oneMinusB = 0.0, invPow = 0.0, cPow = 0.0;
+    double even = 0.0;
+    double e = 0.0, invE = 0.0, rNeg = 0.0, invRNeg = 0.0;
+};
