@@ -15,9 +15,11 @@ public:
     };
 
     // Each design takes k = 2π × corner frequency in Hz. Past the Nyquist frequency sin (k / fs)
-    // turns negative and the designs become unstable, so the normalised frequency is held just
-    // below π; every corner this product uses stays under that limit at 8 kHz and above.
-    static constexpr double maxNormalisedFrequency = 3.11;
+    // turns negative and the designs blow up, and close under it the bell's bandwidth term
+    // grows so large that its poles round onto the unit circle; so the normalised frequency is
+    // held at 0.97π. Every corner this product uses stays under that limit from 8 kHz up, where
+    // the designs are therefore exactly as given.
+    static constexpr double maxNormalisedFrequency = 3.05;
 
     static double normalisedFrequency (double k, double sampleRate) noexcept;
 

@@ -31,11 +31,15 @@ public:
     double getDriveTarget() const noexcept       { return driveTarget; }
     double getNoiseAmplitude() const noexcept    { return noiseAmp; }
 
+    double getLevelEnvelope() const noexcept     { return levelEnvelope; }
+
+    // The level control's gain for a smoothed squared level: a soft knee at offset dB below the
+    // envelope's full scale (L = 0), near unity below it, and falling by |slope| dB for every
+    // dB above it.
+    static double levelControlGain (double envelope, double offset, double slope) noexcept;
+
 private:
-    // The level control's gain for the coming sample, from the level-controlled signal of the
-    // previous one: a soft knee that starts to pull the level down about 55 dB below the
-    // envelope's full scale, with a ratio set by slope.
-    double levelControlGain() noexcept;
+    double nextLevelControlGain() noexcept;
 
     // Undoes the drive gain at the shaper's level (about 2^(1/6) / 4, the 4 being the fixed
     // push into the curve).
@@ -58,22 +62,27 @@ private:
     double prevMid = 0.0, levelEnvelope = 0.0;
 };
 
-inline double SaturationStage::levelControlGain() noexcept
+inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
 {
     // 20 / ln 10 and ln 10 / 20: decibels from and back to natural logs.
     constexpr double decibelsPerNeper = 8.6858896380650368;
     constexpr double nepersPerDecibel = 0.1151292546497;
 
-    // Near-unity gain below the knee; 25 keeps the curve's top just under 1.
+    // Keeps the gain just under 1 below the knee.
     constexpr double kneeScale = 25.0;
 
-    const double q = prevMid * prevMid;
-    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
-
-    const double level = std::log (std::abs (levelEnvelope)) * decibelsPerNeper + levelOffset;
+    const double level = std::log (std::abs (envelope)) * decibelsPerNeper + offset;
     const double exponent = level > 0.0 ? level * slope * nepersPerDecibel : 0.0;
     const double g = std::exp (exponent) * kneeScale;
     return g / std::sqrt (g * g + 1.0);
+}
+
+inline double SaturationStage::nextLevelControlGain() noexcept
+{
+    // Driven by the previous sample's output of the level control: a feedback design.
+    const double q = prevMid * prevMid;
+    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
+    return levelControlGain (levelEnvelope, levelOffset, slope);
 }
 
 inline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
@@ -83,7 +92,7 @@ inline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
     const StereoPair emphasised = preEmphasis.process (x * v);
 
     const double mod = modulation.next() * depth + 1.0;
-    const double k = levelControlGain();
+    const double k = nextLevelControlGain();
 
     const StereoPair controlled = emphasised * mod * k;
     prevMid = (controlled[0] + controlled[1]) * 0.5;
@@ -118,7 +127,7 @@ inline double SaturationStage::processMono (double x) noexcept
     const double emphasised = preEmphasis.process (0, a);
 
     const double mod = modulation.next() * depth + 1.0;
-    const double k = levelControlGain();
+    const double k = nextLevelControlGain();
 
     const double controlled = emphasised * mod * k;
     prevMid = controlled;
