@@ -33,6 +33,13 @@ Processor::Processor()
     createParameters();
 
     isMono = getMainBusNumInputChannels() == 1 || getMainBusNumOutputChannels() == 1;
+
+    crosstalk = std::make_unique<CrosstalkStage>();
+    saturation = std::make_unique<SaturationStage>();
+    vu = std::make_unique<VuBallistics>();
+    rms = std::make_unique<RmsRatioMeter>();
+    prepareMeters();
+
     lastRelaxed = relaxedParam->get();
 }
 
@@ -66,7 +73,25 @@ const juce::String Processor::getName() const
 void Processor::prepareToPlay (double newSampleRate, int)
 {
     isMono = getTotalNumInputChannels() == 1;
-    sampleRate = newSampleRate;
+    sampleRate = usableSampleRate (newSampleRate);
+    prepareMeters();
+}
+
+void Processor::prepareMeters()
+{
+    const double rate = usableSampleRate (getSampleRate());
+    vu->setSampleRate (rate);
+    rms->setSampleRate (rate);
+}
+
+double Processor::usableSampleRate (double rate) noexcept
+{
+    // A host that processes before announcing a rate would otherwise leave infinite or NaN
+    // coefficients behind for good.
+    if (std::isfinite (rate) && rate >= minimumSampleRate)
+        lastUsableSampleRate = rate;
+
+    return lastUsableSampleRate;
 }
 
 void Processor::releaseResources()
@@ -83,17 +108,170 @@ void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
     processSamples (buffer);
 }
 
+namespace
+{
+    // ln 10 / 20: decibels to natural-log gain.
+    constexpr double nepersPerDecibel = 0.1151292546497;
+
+    // Silence for a NaN or infinity, and a hold at the level limit: one bad sample would
+    // otherwise stay in every filter memory for the life of the instance.
+    inline double sanitise (double x) noexcept
+    {
+        if (std::abs (x) <= Processor::levelLimit)
+            return x;
+
+        return std::isnan (x) || std::isinf (x) ? 0.0 : std::copysign (Processor::levelLimit, x);
+    }
+
+    // Pushes x into a channel's dry delay line and returns the input of four samples earlier.
+    inline double delayDry (std::array<double, Processor::latencySamples + 1>& d, double x) noexcept
+    {
+        d[4] = d[3];
+        d[3] = d[2];
+        d[2] = d[1];
+        d[1] = d[0];
+        d[0] = x;
+        return d[4];
+    }
+}
+
 template <typename SampleType>
 void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
 
+    const int numSamples = buffer.getNumSamples();
+
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+        buffer.clear (channel, 0, numSamples);
 
     isMono = getMainBusNumInputChannels() == 1;
 
-    processBypassed (buffer);
+    if (bypassParam->get())
+    {
+        processBypassed (buffer);
+        return;
+    }
+
+    // Parameters are read once per block; the stages' coefficients follow them at block
+    // boundaries, while the drive gain glides per sample inside the saturation stage.
+    const float trim = trimParam->get();
+    const auto trimGain = (float) std::exp (trim * nepersPerDecibel);
+    const double outputGain = (float) std::exp (outputParam->get() * nepersPerDecibel);
+    const float driveDb = driveParam->get() * 6.0f - 40.0f;
+    const float crosstalkLevel = crosstalkLevelParam->get();
+    const bool crosstalkEnabled = crosstalkLevel > -120.0f;
+    const int vuMode = juce::roundToInt (vuModeParam->getIndex());
+    const bool relaxed = relaxedParam->get();
+
+    crosstalk->setParameters ((double) crosstalkLevel, sampleRate);
+    saturation->setParameters (relaxed, usableSampleRate (getSampleRate()), (double) driveDb,
+                               (double) freqResponseParam->get(), 0.01 * trim + 0.2,
+                               0.1 * asymmetryParam->get());
+
+    // Switching Relaxed retunes the whole drive stage at once; fading the block in on both
+    // sides of the stage hides the jump.
+    if (relaxed != lastRelaxed && numSamples > 0)
+        buffer.applyGainRamp (0, numSamples, (SampleType) 0, (SampleType) 1);
+
+    const int numChannels = buffer.getNumChannels();
+    const bool mono = isMono || numChannels < 2;
+
+    if (numChannels > 0)
+    {
+        auto* left = buffer.getWritePointer (0);
+        juce::FloatVectorOperations::multiply (left, (SampleType) trimGain, numSamples);
+
+        if (mono)
+        {
+            processMono (left, numSamples, outputGain, vuMode);
+        }
+        else
+        {
+            auto* right = buffer.getWritePointer (1);
+            juce::FloatVectorOperations::multiply (right, (SampleType) trimGain, numSamples);
+            processStereo (left, right, numSamples, outputGain, crosstalkEnabled, vuMode);
+        }
+    }
+
+    const bool relaxedAfter = relaxedParam->get();
+
+    if (relaxedAfter != lastRelaxed && numSamples > 0)
+        buffer.applyGainRamp (0, numSamples, (SampleType) 0, (SampleType) 1);
+
+    lastRelaxed = relaxedAfter;
+}
+
+inline void Processor::updateMeter (int vuMode, double inLevel, double outLevel) noexcept
+{
+    double value;
+
+    if (vuMode == 0)
+        value = vu->process (inLevel);
+    else if (vuMode == 1)
+        value = vu->process (outLevel);
+    else
+        value = rms->update (inLevel, outLevel);
+
+    meterValue.store (value, std::memory_order_relaxed);
+}
+
+template <typename SampleType>
+void Processor::processMono (SampleType* samples, int numSamples, double outputGain, int vuMode)
+{
+    auto& stage = *saturation;
+    auto& delay = dryDelay[0];
+    double mix = mixAmount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = sanitise ((double) samples[i]);
+        const double dry = delayDry (delay, x);
+
+        // Start-up fade from the dry to the processed signal; in double arithmetic it settles
+        // just below 1.0, so it keeps running.
+        if (mix != 1.0)
+            mix = 0.99 * mix + 0.010000000000000009;
+
+        const double y = stage.processMono (x);
+        const double out = dry + (outputGain * y - dry) * mix;
+        samples[i] = (SampleType) out;
+
+        updateMeter (vuMode, std::abs (x), std::abs (out));
+    }
+
+    mixAmount = mix;
+}
+
+template <typename SampleType>
+void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain,
+                               bool crosstalkEnabled, int vuMode)
+{
+    auto& stage = *saturation;
+    auto& bleed = *crosstalk;
+    double mix = mixAmount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        StereoPair x = stereoPair (sanitise ((double) left[i]), sanitise ((double) right[i]));
+        const StereoPair dry = stereoPair (delayDry (dryDelay[0], x[0]), delayDry (dryDelay[1], x[1]));
+
+        if (mix != 1.0)
+            mix = 0.99 * mix + 0.010000000000000009;
+
+        if (crosstalkEnabled)
+            x = bleed.process (x);
+
+        const StereoPair y = stage.processStereo (x);
+        const StereoPair out = dry + (outputGain * y - dry) * mix;
+        left[i] = (SampleType) out[0];
+        right[i] = (SampleType) out[1];
+
+        updateMeter (vuMode, (std::abs (x[0]) + std::abs (x[1])) / 2.0,
+                     (std::abs (out[0]) + std::abs (out[1])) / 2.0);
+    }
+
+    mixAmount = mix;
 }
 
 template <typename SampleType>
@@ -107,14 +285,7 @@ void Processor::processBypassed (juce::AudioBuffer<SampleType>& buffer)
         auto* samples = buffer.getWritePointer (channel);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            delay[4] = delay[3];
-            delay[3] = delay[2];
-            delay[2] = delay[1];
-            delay[1] = delay[0];
-            delay[0] = static_cast<double> (samples[i]);
-            samples[i] = static_cast<SampleType> (delay[4]);
-        }
+            samples[i] = static_cast<SampleType> (delayDry (delay, sanitise (static_cast<double> (samples[i]))));
     }
 }
 

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "dsp/CrosstalkStage.h"
+#include "dsp/RmsRatioMeter.h"
+#include "dsp/SaturationStage.h"
+#include "dsp/VuBallistics.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 // The audio processor a host talks to: nine parameters, the XML state, the block driver and the
 // meter value the editor's needle shows.
@@ -61,6 +67,19 @@ public:
     // the processed path; it is also the latency reported to the host.
     static constexpr int latencySamples = 4;
 
+    // Any input beyond this is held at it: far above any real signal (and above the largest
+    // single-precision value), yet low enough that no square or fourth power in the signal path
+    // can overflow, so the filter memories stay finite whatever a host sends.
+    static constexpr double levelLimit = 1.0e50;
+
+    // Sample rates below this, or not finite, are taken for a host error: the designs keep the
+    // last usable rate instead.
+    static constexpr double minimumSampleRate = 1000.0;
+
+    // Restarts the output noise from a known seed; two processors given the same seed, settings
+    // and input produce identical output. The noise is seeded randomly at construction.
+    void seedNoise (juce::int64 seed) noexcept   { saturation->seedNoise (seed); }
+
 private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer);
@@ -68,10 +87,28 @@ private:
     template <typename SampleType>
     void processBypassed (juce::AudioBuffer<SampleType>& buffer);
 
+    template <typename SampleType>
+    void processMono (SampleType* samples, int numSamples, double outputGain, int vuMode);
+
+    template <typename SampleType>
+    void processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain,
+                        bool crosstalkEnabled, int vuMode);
+
+    void updateMeter (int vuMode, double inLevel, double outLevel) noexcept;
+
+    double usableSampleRate (double rate) noexcept;
+    void prepareMeters();
+
     void createParameters();
 
     double sampleRate = 44100.0;
+    double lastUsableSampleRate = 44100.0;
     double mixAmount = 0.0;
+
+    std::unique_ptr<CrosstalkStage> crosstalk;
+    std::unique_ptr<SaturationStage> saturation;
+    std::unique_ptr<VuBallistics> vu;
+    std::unique_ptr<RmsRatioMeter> rms;
 
     // Per channel d0..d4: d0 is the newest input sample, d4 the input of four samples earlier.
     std::array<std::array<double, latencySamples + 1>, 2> dryDelay {};
