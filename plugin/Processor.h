@@ -80,6 +80,9 @@ public:
     // and input produce identical output. The noise is seeded randomly at construction.
     void seedNoise (juce::int64 seed) noexcept   { saturation->seedNoise (seed); }
 
+    // The dry-to-wet position of the start-up fade, for tests.
+    double getMixAmount() const noexcept         { return mixAmount; }
+
 private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer);
