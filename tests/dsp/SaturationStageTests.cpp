@@ -3,10 +3,11 @@
 #include "dsp/SaturationStage.h"
 
 #include "BitExact.h"
-#include "LiteralSignalPath.h"
+#include "reference/ReferenceSignalPath.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -60,6 +61,7 @@ namespace
 
 // The stage runs both channels in lockstep and skips oversampling work that is never heard;
 // none of that may change a bit of what the plain, one-channel-at-a-time computation gives.
+// The plain one draws from the C library's rand(), the stage from its lock-free copy of it.
 TEST (SaturationStage, MatchesThePlainComputationExactly)
 {
     for (const auto& s : settings)
@@ -96,8 +98,10 @@ TEST (SaturationStage, MatchesThePlainComputationExactly)
                 outMono.push_back (mono.processMono (left[i]));
             }
 
-            literal::Saturation plainStereo (99), plainMono (98);
-            ProcessRandom::seed (1);
+            reference::SaturationStage plainStereo, plainMono;
+            plainStereo.noise.setSeed (99);
+            plainMono.noise.setSeed (98);
+            std::srand (1);
 
             for (size_t i = 0; i < left.size(); ++i)
             {
@@ -298,16 +302,21 @@ TEST (Crosstalk, MatchesThePlainComputationExactly)
         for (const double level : { -119.0, -90.0, -60.0 })
         {
             CrosstalkStage stage;
-            literal::Crosstalk plain;
             stage.setParameters (level, fs);
-            plain.set (level, fs);
+
+            const double gain = std::exp ((level + 24.0) * 0.1151292546497);
+            reference::Biquad intoLeft, intoRight;
+            intoLeft.highShelf (24146.28113549115, fs, 1.7782794100389026, 0.39);
+            intoRight.highShelf (23876.104167282429, fs, 1.7378008287493565, 0.39);
+
             const auto left = testSignal (6000, 5, 1.0);
             const auto right = testSignal (6000, 6, 0.5);
 
             for (size_t i = 0; i < left.size(); ++i)
             {
                 const auto y = stage.process (stereoPair (left[i], right[i]));
-                const auto [yL, yR] = plain.process (left[i], right[i]);
+                const double yL = left[i] + gain * intoLeft.process (0, right[i]);
+                const double yR = right[i] + gain * intoRight.process (1, left[i]);
                 ASSERT_TRUE (sameBits (y[0], yL) && sameBits (y[1], yR)) << i;
             }
         }
