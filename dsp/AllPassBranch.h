@@ -11,7 +11,7 @@
 class AllPassBranch
 {
 public:
-    StereoPair process (StereoPair x, const double (&coefficients)[HalfbandFilter::sectionsPerChain]) noexcept
+    StereoPair process (StereoPair x, const StereoPair (&coefficients)[HalfbandFilter::sectionsPerChain]) noexcept
     {
         StereoPair previousInput = lastInput;
         lastInput = x;

@@ -19,9 +19,9 @@ public:
         return x + gain * bleed;
     }
 
-    double getGain() const noexcept   { return gain; }
+    double getGain() const noexcept   { return gain[0]; }
 
 private:
     Biquad shelves;
-    double gain = 0.0;
+    StereoPair gain {};   // the same in both lanes
 };

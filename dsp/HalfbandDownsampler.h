@@ -12,8 +12,8 @@ public:
     // first and second are the two doubled-rate samples of one host sample, in time order.
     StereoPair process (StereoPair first, StereoPair second) noexcept
     {
-        const StereoPair y = 0.5 * (chainA.process (first, HalfbandFilter::chainA) + lastB);
-        lastB = chainB.process (second, HalfbandFilter::chainB);
+        const StereoPair y = 0.5 * (chainA.process (first, HalfbandFilter::chainAPairs) + lastB);
+        lastB = chainB.process (second, HalfbandFilter::chainBPairs);
         return y;
     }
 

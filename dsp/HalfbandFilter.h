@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StereoPair.h"
+
 // Polyphase IIR half-band low-pass for one channel, running at the doubled rate of the 2×
 // oversampler: two chains of four second-order all-pass sections whose outputs are averaged,
 // chain B's one tick late. Unity gain at DC.
@@ -16,6 +18,12 @@ public:
                                                       0.57205719723570025, 0.82712476199732399 };
     static constexpr double chainB[sectionsPerChain] { 0.1340901419430669, 0.42432487127186852,
                                                       0.70629214213863944, 0.94150309417375511 };
+
+    // The same, in both lanes, for filters that run both channels together.
+    static constexpr StereoPair chainAPairs[sectionsPerChain] { { chainA[0], chainA[0] }, { chainA[1], chainA[1] },
+                                                               { chainA[2], chainA[2] }, { chainA[3], chainA[3] } };
+    static constexpr StereoPair chainBPairs[sectionsPerChain] { { chainB[0], chainB[0] }, { chainB[1], chainB[1] },
+                                                               { chainB[2], chainB[2] }, { chainB[3], chainB[3] } };
 
     HalfbandFilter() noexcept
     {

@@ -17,8 +17,8 @@ public:
     // x is the sample of the zero-stuffed stream, already scaled to make up for the zeros.
     Output process (StereoPair x) noexcept
     {
-        const StereoPair yA = chainA.process (x, HalfbandFilter::chainA);
-        const StereoPair yB = chainB.process (x, HalfbandFilter::chainB);
+        const StereoPair yA = chainA.process (x, HalfbandFilter::chainAPairs);
+        const StereoPair yB = chainB.process (x, HalfbandFilter::chainBPairs);
         return { 0.5 * (yA + silentBranch), 0.5 * (silentBranch + yB) };
     }
 

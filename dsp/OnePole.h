@@ -14,13 +14,13 @@ public:
     void setCoefficient (double sampleRate, double timeConstant) noexcept
     {
         fs = sampleRate;
-        g = std::tan (1.0 / (1.0 + sampleRate * timeConstant));
+        g = stereoPair (std::tan (1.0 / (1.0 + sampleRate * timeConstant)));
     }
 
     // The high shelf's gain minus one; stays 0 for filters used as low-pass or high-pass.
-    void setShelf (double gainMinusOne) noexcept   { k = gainMinusOne; }
+    void setShelf (double gainMinusOne) noexcept   { k = stereoPair (gainMinusOne); }
 
-    double getCoefficient() const noexcept         { return g; }
+    double getCoefficient() const noexcept         { return g[0]; }
     double getSampleRate() const noexcept          { return fs; }
 
     double lowPass (int channel, double x) noexcept
@@ -37,7 +37,7 @@ public:
     double highShelf (int channel, double x) noexcept
     {
         const double smoothed = advance (channel, x);
-        return x + k * (x - smoothed);
+        return x + k[0] * (x - smoothed);
     }
 
     StereoPair lowPass (StereoPair x) noexcept
@@ -60,7 +60,7 @@ public:
 private:
     double advance (int channel, double x) noexcept
     {
-        s[channel] = s[channel] + g * (x - s[channel]);
+        s[channel] = s[channel] + g[0] * (x - s[channel]);
         return s[channel];
     }
 
@@ -71,7 +71,7 @@ private:
     }
 
     double fs = 44100.0;
-    double g = 0.0;
-    double k = 0.0;
+    StereoPair g {};   // the same in both lanes, ready for the stereo path
+    StereoPair k {};
     StereoPair s {};
 };

@@ -18,11 +18,11 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     const double fs = sampleRate;
 
     // The drive glides: 1 % of a jump is left after 50 ms (ln 0.01 over 50 ms).
-    driveSmoothing = std::exp (-4.6051701859880909 / (50.0 * fs * 0.001));
+    driveSmoothing = stereoPair (std::exp (-4.6051701859880909 / (50.0 * fs * 0.001)));
 
     // About -8 dB, balancing the relaxed correction filter's lift.
-    relaxedGain = r ? 0.39810717055350453 : 1.0;
-    noiseAmp = r ? 8.5e-06 : 1.5e-06;
+    relaxedGain = stereoPair (r ? 0.39810717055350453 : 1.0);
+    noiseAmp = stereoPair (r ? 8.5e-06 : 1.5e-06);
 
     waveshaper.setSmoothing (fs, r);
 
@@ -36,7 +36,11 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     envelopeSmoothing = std::exp (-1.0 / (fs * (r ? 0.00020000000949949026 : 0.000800000037997961)));
     slope = r ? -0.62962962962962965 : -0.52380952380952384;
 
-    driveTarget = std::exp (driveDb * nepersPerDecibel);
+    // L = 0 lies at exp (-levelOffset / (20 / ln 10)); log (0) gives the gain below the knee.
+    quietEnvelope = std::exp (-levelOffset / 8.6858896380650368) * 0.99;
+    quietGain = levelControlGain (0.0, levelOffset, slope);
+
+    driveTarget = stereoPair (std::exp (driveDb * nepersPerDecibel));
 
     waveshaper.setEvenAmount (driveDb);
 

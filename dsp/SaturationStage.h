@@ -1,11 +1,10 @@
 #pragma once
 
 #include "Biquad.h"
+#include "NoiseSequence.h"
 #include "OnePole.h"
 #include "RandomWalk.h"
 #include "Waveshaper.h"
-
-#include <juce_core/juce_core.h>
 
 // The drive chain that gives the plug-in its character. Per sample: drive gain, treble
 // pre-emphasis, a slow random level drift, a feedback level control, the oversampled
@@ -27,9 +26,9 @@ public:
     StereoPair processStereo (StereoPair x) noexcept;
     double processMono (double x) noexcept;
 
-    double getDriveGain() const noexcept         { return driveGain; }
-    double getDriveTarget() const noexcept       { return driveTarget; }
-    double getNoiseAmplitude() const noexcept    { return noiseAmp; }
+    double getDriveGain() const noexcept         { return driveGain[0]; }
+    double getDriveTarget() const noexcept       { return driveTarget[0]; }
+    double getNoiseAmplitude() const noexcept    { return noiseAmp[0]; }
 
     double getLevelEnvelope() const noexcept     { return levelEnvelope; }
 
@@ -50,16 +49,22 @@ private:
     Biquad preEmphasis, deEmphasis, lowBump;
     OnePole toneLowPass, trebleShelf10k, trebleShelf14k, dcBlocker;
     RandomWalk modulation;
-    juce::Random noise;
+    NoiseSequence noise;
 
     std::int32_t ditherState = 0;
 
-    double driveGain = 0.0, driveTarget = 0.0, driveSmoothing = 0.0;
-    double relaxedGain = 1.0;
-    double noiseAmp = 1e-11;
+    // The drive glide, the same in both lanes.
+    StereoPair driveGain {}, driveTarget {}, driveSmoothing {};
+    StereoPair relaxedGain = stereoPair (1.0);
+    StereoPair noiseAmp = stereoPair (1e-11);
     double depth = 0.0;
     double levelOffset = 0.0, envelopeSmoothing = 0.0, slope = 0.0;
     double prevMid = 0.0, levelEnvelope = 0.0;
+
+    // Below this envelope the level control certainly sits under its knee (with a margin of
+    // 1 %, far beyond any rounding of the logarithm), where its gain is the constant
+    // quietGain; quiet passages then skip the logarithm. 0 until the first setParameters.
+    double quietEnvelope = 0.0, quietGain = 0.0;
 };
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
@@ -82,12 +87,18 @@ inline double SaturationStage::nextLevelControlGain() noexcept
     // Driven by the previous sample's output of the level control: a feedback design.
     const double q = prevMid * prevMid;
     levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
+
+    if (levelEnvelope < quietEnvelope)
+        return quietGain;
+
     return levelControlGain (levelEnvelope, levelOffset, slope);
 }
 
-inline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
+// Forced inline: the block loop then keeps its state and constants in registers across the
+// stage instead of saving and reloading them around a call.
+forcedinline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
 {
-    const double v = driveGain = (driveGain - driveTarget) * driveSmoothing + driveTarget;
+    const StereoPair v = driveGain = (driveGain - driveTarget) * driveSmoothing + driveTarget;
 
     const StereoPair emphasised = preEmphasis.process (x * v);
 
@@ -116,9 +127,9 @@ inline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
     return dcBlocker.highPass (o);
 }
 
-inline double SaturationStage::processMono (double x) noexcept
+forcedinline double SaturationStage::processMono (double x) noexcept
 {
-    const double v = driveGain = (driveGain - driveTarget) * driveSmoothing + driveTarget;
+    const double v = driveGain[0] = (driveGain[0] - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
 
     // A tiny gain dither from a congruential generator; 1 / 139968 is its period.
     ditherState = (ditherState * 3877 + 29573) % 139968;
@@ -142,8 +153,8 @@ inline double SaturationStage::processMono (double x) noexcept
     o = trebleShelf14k.highShelf (0, o);
 
     o = o / mod;
-    o = o + noise.nextDouble() * noiseAmp;
+    o = o + noise.nextDouble() * noiseAmp[0];
 
     // Here the relaxed attenuation comes last, so it also lowers the noise.
-    return dcBlocker.highPass (0, o) * relaxedGain;
+    return dcBlocker.highPass (0, o) * relaxedGain[0];
 }

@@ -43,3 +43,24 @@ inline StereoPair swapLanes (StereoPair x) noexcept
     return StereoPair { x[1], x[0] };
    #endif
 }
+
+// Lane-wise magnitude: the sign bits cleared.
+inline StereoPair abs (StereoPair x) noexcept
+{
+    const StereoMask signs = (StereoMask) stereoPair (-0.0);
+    return (StereoPair) ((StereoMask) x & ~signs);
+}
+
+// The mask as two bits: bit 0 for the left lane, bit 1 for the right.
+inline int laneBits (StereoMask mask) noexcept
+{
+   #if defined (__SSE2__)
+    return _mm_movemask_pd ((__m128d) mask);
+   #else
+    return (mask[0] != 0 ? 1 : 0) | (mask[1] != 0 ? 2 : 0);
+   #endif
+}
+
+// True when the comparison that gave the mask held in both lanes.
+inline bool bothLanes (StereoMask mask) noexcept   { return laneBits (mask) == 3; }
+

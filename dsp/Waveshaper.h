@@ -50,28 +50,26 @@ public:
             const double p = em / std::sqrt (em * em + 1.0) * invE;
             const double m2 = m * m;
             const double q = m2 / std::sqrt (m2 * m2 + 1.0);
-            return p - even * q;
+            return p - even[0] * q;
         }
 
         const double p = m / std::sqrt (m * m + 1.0);
         const double rm2 = rNeg * (m * m);
         const double q = rm2 / std::sqrt (rm2 * rm2 + 1.0) * invRNeg;
-        return p - even * q;
+        return p - even[0] * q;
     }
 
-    // The same for both channels: both halves are evaluated and each lane keeps its own. The
-    // factors the other half lacks are multiplications by exactly 1.
+    // The same for both channels, without a branch: each lane takes its half's factors from
+    // the table, where the factors a half does not have are exactly 1.
     StereoPair shape (StereoPair h, StereoPair m) const noexcept
     {
-        const StereoMask positive = h > 0.0;
-        const StereoPair one = stereoPair (1.0);
+        const auto& f = halves[laneBits (h > 0.0)];
 
-        const StereoPair pIn = select (positive, e * m, m);
-        const StereoPair p = pIn / sqrt (pIn * pIn + 1.0) * select (positive, stereoPair (invE), one);
+        const StereoPair pIn = f.pIn * m;
+        const StereoPair p = pIn / sqrt (pIn * pIn + 1.0) * f.pOut;
 
-        const StereoPair m2 = m * m;
-        const StereoPair qIn = select (positive, m2, rNeg * m2);
-        const StereoPair q = qIn / sqrt (qIn * qIn + 1.0) * select (positive, one, stereoPair (invRNeg));
+        const StereoPair qIn = f.qIn * (m * m);
+        const StereoPair q = qIn / sqrt (qIn * qIn + 1.0) * f.qOut;
 
         return p - even * q;
     }
@@ -89,9 +87,9 @@ private:
 
     double shapeAndCorrect (double h) noexcept
     {
-        smoother[0] = oneMinusB * smoother[0] + b * h;
+        smoother[0] = oneMinusB[0] * smoother[0] + b[0] * h;
         const double w = shape (h, smoother[0]);
-        const double z = (w - cPow * previousCurve[0]) * invPow;
+        const double z = (w - cPow[0] * previousCurve[0]) * invPow[0];
         previousCurve[0] = w;
         return z;
     }
@@ -101,7 +99,20 @@ private:
     StereoPair smoother {};
     StereoPair previousCurve {};   // the correction filter's memory
 
-    double b = 0.0, oneMinusB = 0.0, invPow = 0.0, cPow = 0.0;
-    double even = 0.0;
+    // Shared by both channels; held in both lanes, ready for the stereo path.
+    StereoPair b {}, oneMinusB {}, invPow {}, cPow {};
+    StereoPair even {};
+
+    // The positive half is scaled by e inside and 1/e outside; the negative half's even term
+    // by rNeg and 1/rNeg.
     double e = 0.0, invE = 0.0, rNeg = 0.0, invRNeg = 0.0;
+
+    // The curve's factors for each pair of signs: index bit 0 set when the left lane's h is
+    // positive, bit 1 for the right lane.
+    struct HalfFactors
+    {
+        StereoPair pIn, pOut, qIn, qOut;
+    };
+
+    HalfFactors halves[4] {};
 };

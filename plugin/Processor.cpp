@@ -123,8 +123,46 @@ namespace
         return std::isnan (x) || std::isinf (x) ? 0.0 : std::copysign (Processor::levelLimit, x);
     }
 
-    // Pushes x into a channel's dry delay line and returns the input of four samples earlier.
-    inline double delayDry (std::array<double, Processor::latencySamples + 1>& d, double x) noexcept
+    inline StereoPair sanitise (StereoPair x) noexcept
+    {
+        if (bothLanes (abs (x) <= Processor::levelLimit))
+            return x;
+
+        return stereoPair (sanitise (x[0]), sanitise (x[1]));
+    }
+
+    // Pushes x into one channel's dry delay line and returns the input of four samples earlier.
+    inline double delayDry (std::array<StereoPair, Processor::latencySamples + 1>& d, int channel, double x) noexcept
+    {
+        d[4][channel] = d[3][channel];
+        d[3][channel] = d[2][channel];
+        d[2][channel] = d[1][channel];
+        d[1][channel] = d[0][channel];
+        d[0][channel] = x;
+        return d[4][channel];
+    }
+
+    // Writes a stereo sample back, narrowed to the buffer's precision.
+    inline void store (StereoPair out, double* left, double* right) noexcept
+    {
+        *left = out[0];
+        *right = out[1];
+    }
+
+    inline void store (StereoPair out, float* left, float* right) noexcept
+    {
+       #if defined (__SSE2__)
+        const __m128 narrowed = _mm_cvtpd_ps (out);
+        _mm_store_ss (left, narrowed);
+        _mm_store_ss (right, _mm_shuffle_ps (narrowed, narrowed, 1));
+       #else
+        *left = (float) out[0];
+        *right = (float) out[1];
+       #endif
+    }
+
+    // The same for both channels at once.
+    inline StereoPair delayDry (std::array<StereoPair, Processor::latencySamples + 1>& d, StereoPair x) noexcept
     {
         d[4] = d[3];
         d[3] = d[2];
@@ -220,13 +258,12 @@ template <typename SampleType>
 void Processor::processMono (SampleType* samples, int numSamples, double outputGain, int vuMode)
 {
     auto& stage = *saturation;
-    auto& delay = dryDelay[0];
     double mix = mixAmount;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = sanitise ((double) samples[i]);
-        const double dry = delayDry (delay, x);
+        const double dry = delayDry (dryDelay, 0, x);
 
         // Start-up fade from the dry to the processed signal; in double arithmetic it settles
         // just below 1.0, so it keeps running.
@@ -249,29 +286,29 @@ void Processor::processStereo (SampleType* left, SampleType* right, int numSampl
 {
     auto& stage = *saturation;
     auto& bleed = *crosstalk;
-    double mix = mixAmount;
+    StereoPair mix = stereoPair (mixAmount);   // the same in both lanes
+    const StereoPair outputGains = stereoPair (outputGain);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        StereoPair x = stereoPair (sanitise ((double) left[i]), sanitise ((double) right[i]));
-        const StereoPair dry = stereoPair (delayDry (dryDelay[0], x[0]), delayDry (dryDelay[1], x[1]));
+        StereoPair x = sanitise (stereoPair ((double) left[i], (double) right[i]));
+        const StereoPair dry = delayDry (dryDelay, x);
 
-        if (mix != 1.0)
+        if (mix[0] != 1.0)
             mix = 0.99 * mix + 0.010000000000000009;
 
         if (crosstalkEnabled)
             x = bleed.process (x);
 
         const StereoPair y = stage.processStereo (x);
-        const StereoPair out = dry + (outputGain * y - dry) * mix;
-        left[i] = (SampleType) out[0];
-        right[i] = (SampleType) out[1];
+        const StereoPair out = dry + (outputGains * y - dry) * mix;
+        store (out, left + i, right + i);
 
         updateMeter (vuMode, (std::abs (x[0]) + std::abs (x[1])) / 2.0,
                      (std::abs (out[0]) + std::abs (out[1])) / 2.0);
     }
 
-    mixAmount = mix;
+    mixAmount = mix[0];
 }
 
 template <typename SampleType>
@@ -281,11 +318,10 @@ void Processor::processBypassed (juce::AudioBuffer<SampleType>& buffer)
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        auto& delay = dryDelay[(size_t) channel];
         auto* samples = buffer.getWritePointer (channel);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] = static_cast<SampleType> (delayDry (delay, sanitise (static_cast<double> (samples[i]))));
+            samples[i] = static_cast<SampleType> (delayDry (dryDelay, channel, sanitise (static_cast<double> (samples[i]))));
     }
 }
 

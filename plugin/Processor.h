@@ -113,8 +113,9 @@ private:
     std::unique_ptr<VuBallistics> vu;
     std::unique_ptr<RmsRatioMeter> rms;
 
-    // Per channel d0..d4: d0 is the newest input sample, d4 the input of four samples earlier.
-    std::array<std::array<double, latencySamples + 1>, 2> dryDelay {};
+    // d0..d4, one channel per lane: d0 is the newest input sample, d4 the input of four samples
+    // earlier.
+    std::array<StereoPair, latencySamples + 1> dryDelay {};
 
     bool lastRelaxed = false;
 

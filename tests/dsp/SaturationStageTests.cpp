@@ -373,3 +373,16 @@ TEST (Crosstalk, BleedsTheShelvedOppositeChannel)
 
     EXPECT_NEAR (peakR, gain * 1.7378008287493565 * 1.7378008287493565, 1e-9);
 }
+
+TEST (NoiseSequence, DrawsWhatJuceRandomDraws)
+{
+    for (const juce::int64 seed : { (juce::int64) 0, (juce::int64) 1, (juce::int64) 99, (juce::int64) -5, (juce::int64) 0x7fffffffffffffffLL })
+    {
+        NoiseSequence sequence;
+        juce::Random juceRandom (seed);
+        sequence.setSeed (seed);
+
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_TRUE (sameBits (sequence.nextDouble(), juceRandom.nextDouble())) << seed << " draw " << i;
+    }
+}
