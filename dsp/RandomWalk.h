@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProcessRandom.h"
+#include "StereoPair.h"
 
 #include <cmath>
 
@@ -12,14 +13,16 @@ public:
     void setSampleRate (double sampleRate) noexcept
     {
         // 5 ms, written as 5 times the single-precision value of 0.001.
-        smoothing = std::exp (-1.0 / (sampleRate * 0.0050000002374872565));
-        oneMinusSmoothing = 1.0 - smoothing;
+        const double s = std::exp (-1.0 / (sampleRate * 0.0050000002374872565));
+        smoothing = stereoPair (s);
+        oneMinusSmoothing = stereoPair (1.0 - s);
     }
 
-    double next() noexcept
+    // The next value, in both lanes.
+    StereoPair next() noexcept
     {
-        if (std::abs (value - target) <= 0.1)
-            target = (ProcessRandom::next() % numTargets + 1) * targetStep;
+        if (std::abs (value[0] - target[0]) <= 0.1)
+            target = stereoPair ((ProcessRandom::next() % numTargets + 1) * targetStep);
 
         value = value * smoothing + target * oneMinusSmoothing;
         return value;
@@ -30,6 +33,7 @@ private:
     static constexpr int numTargets = 40000;
     static constexpr double targetStep = 2.5e-05;
 
-    double smoothing = 0.0, oneMinusSmoothing = 0.0;
-    double value = 0.0, target = 0.0;
+    // Held in both lanes, ready for the stereo path.
+    StereoPair smoothing {}, oneMinusSmoothing {};
+    StereoPair value {}, target {};
 };

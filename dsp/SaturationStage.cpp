@@ -39,6 +39,7 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     // L = 0 lies at exp (-levelOffset / (20 / ln 10)); log (0) gives the gain below the knee.
     quietEnvelope = std::exp (-levelOffset / 8.6858896380650368) * 0.99;
     quietGain = levelControlGain (0.0, levelOffset, slope);
+    quietGains = stereoPair (quietGain);
 
     driveTarget = stereoPair (std::exp (driveDb * nepersPerDecibel));
 
@@ -80,7 +81,7 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     modulation.setSampleRate (fs);
 
     // The drift's depth grows steeply with the trim: none at -20 dB.
-    depth = std::pow (trimFactor, 5.0) * 10.5;
+    depth = stereoPair (std::pow (trimFactor, 5.0) * 10.5);
 
     waveshaper.setShape (asymmetry, r);
 }

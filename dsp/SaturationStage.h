@@ -39,6 +39,7 @@ public:
 
 private:
     double nextLevelControlGain() noexcept;
+    StereoPair nextLevelControlGainPair() noexcept;
 
     // Undoes the drive gain at the shaper's level (about 2^(1/6) / 4, the 4 being the fixed
     // push into the curve).
@@ -57,7 +58,7 @@ private:
     StereoPair driveGain {}, driveTarget {}, driveSmoothing {};
     StereoPair relaxedGain = stereoPair (1.0);
     StereoPair noiseAmp = stereoPair (1e-11);
-    double depth = 0.0;
+    StereoPair depth {};   // the same in both lanes
     double levelOffset = 0.0, envelopeSmoothing = 0.0, slope = 0.0;
     double prevMid = 0.0, levelEnvelope = 0.0;
 
@@ -65,6 +66,7 @@ private:
     // 1 %, far beyond any rounding of the logarithm), where its gain is the constant
     // quietGain; quiet passages then skip the logarithm. 0 until the first setParameters.
     double quietEnvelope = 0.0, quietGain = 0.0;
+    StereoPair quietGains {};
 };
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
@@ -94,6 +96,18 @@ inline double SaturationStage::nextLevelControlGain() noexcept
     return levelControlGain (levelEnvelope, levelOffset, slope);
 }
 
+// The same gain in both lanes, for the stereo path.
+inline StereoPair SaturationStage::nextLevelControlGainPair() noexcept
+{
+    const double q = prevMid * prevMid;
+    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
+
+    if (levelEnvelope < quietEnvelope)
+        return quietGains;
+
+    return stereoPair (levelControlGain (levelEnvelope, levelOffset, slope));
+}
+
 // Forced inline: the block loop then keeps its state and constants in registers across the
 // stage instead of saving and reloading them around a call.
 forcedinline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
@@ -102,8 +116,8 @@ forcedinline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
 
     const StereoPair emphasised = preEmphasis.process (x * v);
 
-    const double mod = modulation.next() * depth + 1.0;
-    const double k = nextLevelControlGain();
+    const StereoPair mod = modulation.next() * depth + 1.0;
+    const StereoPair k = nextLevelControlGainPair();
 
     const StereoPair controlled = emphasised * mod * k;
     prevMid = (controlled[0] + controlled[1]) * 0.5;
@@ -137,7 +151,7 @@ forcedinline double SaturationStage::processMono (double x) noexcept
 
     const double emphasised = preEmphasis.process (0, a);
 
-    const double mod = modulation.next() * depth + 1.0;
+    const double mod = modulation.next()[0] * depth[0] + 1.0;
     const double k = nextLevelControlGain();
 
     const double controlled = emphasised * mod * k;

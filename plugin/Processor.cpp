@@ -220,15 +220,39 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
         auto* left = buffer.getWritePointer (0);
         juce::FloatVectorOperations::multiply (left, (SampleType) trimGain, numSamples);
 
+        // The per-block choices become separate loops, so the sample loop tests nothing.
         if (mono)
         {
-            processMono (left, numSamples, outputGain, vuMode);
+            switch (vuMode)
+            {
+                case 0:   processMono<0> (left, numSamples, outputGain); break;
+                case 1:   processMono<1> (left, numSamples, outputGain); break;
+                default:  processMono<2> (left, numSamples, outputGain); break;
+            }
         }
         else
         {
             auto* right = buffer.getWritePointer (1);
             juce::FloatVectorOperations::multiply (right, (SampleType) trimGain, numSamples);
-            processStereo (left, right, numSamples, outputGain, crosstalkEnabled, vuMode);
+
+            if (crosstalkEnabled)
+            {
+                switch (vuMode)
+                {
+                    case 0:   processStereo<true, 0> (left, right, numSamples, outputGain); break;
+                    case 1:   processStereo<true, 1> (left, right, numSamples, outputGain); break;
+                    default:  processStereo<true, 2> (left, right, numSamples, outputGain); break;
+                }
+            }
+            else
+            {
+                switch (vuMode)
+                {
+                    case 0:   processStereo<false, 0> (left, right, numSamples, outputGain); break;
+                    case 1:   processStereo<false, 1> (left, right, numSamples, outputGain); break;
+                    default:  processStereo<false, 2> (left, right, numSamples, outputGain); break;
+                }
+            }
         }
     }
 
@@ -240,13 +264,14 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     lastRelaxed = relaxedAfter;
 }
 
-inline void Processor::updateMeter (int vuMode, double inLevel, double outLevel) noexcept
+template <int vuMode>
+void Processor::updateMeter (double inLevel, double outLevel) noexcept
 {
     double value;
 
-    if (vuMode == 0)
+    if constexpr (vuMode == 0)
         value = vu->process (inLevel);
-    else if (vuMode == 1)
+    else if constexpr (vuMode == 1)
         value = vu->process (outLevel);
     else
         value = rms->update (inLevel, outLevel);
@@ -254,8 +279,8 @@ inline void Processor::updateMeter (int vuMode, double inLevel, double outLevel)
     meterValue.store (value, std::memory_order_relaxed);
 }
 
-template <typename SampleType>
-void Processor::processMono (SampleType* samples, int numSamples, double outputGain, int vuMode)
+template <int vuMode, typename SampleType>
+void Processor::processMono (SampleType* samples, int numSamples, double outputGain)
 {
     auto& stage = *saturation;
     double mix = mixAmount;
@@ -274,15 +299,14 @@ void Processor::processMono (SampleType* samples, int numSamples, double outputG
         const double out = dry + (outputGain * y - dry) * mix;
         samples[i] = (SampleType) out;
 
-        updateMeter (vuMode, std::abs (x), std::abs (out));
+        updateMeter<vuMode> (std::abs (x), std::abs (out));
     }
 
     mixAmount = mix;
 }
 
-template <typename SampleType>
-void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain,
-                               bool crosstalkEnabled, int vuMode)
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain)
 {
     auto& stage = *saturation;
     auto& bleed = *crosstalk;
@@ -297,15 +321,15 @@ void Processor::processStereo (SampleType* left, SampleType* right, int numSampl
         if (mix[0] != 1.0)
             mix = 0.99 * mix + 0.010000000000000009;
 
-        if (crosstalkEnabled)
+        if constexpr (crosstalkEnabled)
             x = bleed.process (x);
 
         const StereoPair y = stage.processStereo (x);
         const StereoPair out = dry + (outputGains * y - dry) * mix;
         store (out, left + i, right + i);
 
-        updateMeter (vuMode, (std::abs (x[0]) + std::abs (x[1])) / 2.0,
-                     (std::abs (out[0]) + std::abs (out[1])) / 2.0);
+        updateMeter<vuMode> ((std::abs (x[0]) + std::abs (x[1])) / 2.0,
+                             (std::abs (out[0]) + std::abs (out[1])) / 2.0);
     }
 
     mixAmount = mix[0];

@@ -90,14 +90,14 @@ private:
     template <typename SampleType>
     void processBypassed (juce::AudioBuffer<SampleType>& buffer);
 
-    template <typename SampleType>
-    void processMono (SampleType* samples, int numSamples, double outputGain, int vuMode);
+    template <int vuMode, typename SampleType>
+    void processMono (SampleType* samples, int numSamples, double outputGain);
 
-    template <typename SampleType>
-    void processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain,
-                        bool crosstalkEnabled, int vuMode);
+    template <bool crosstalkEnabled, int vuMode, typename SampleType>
+    void processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain);
 
-    void updateMeter (int vuMode, double inLevel, double outLevel) noexcept;
+    template <int vuMode>
+    void updateMeter (double inLevel, double outLevel) noexcept;
 
     double usableSampleRate (double rate) noexcept;
     void prepareMeters();
