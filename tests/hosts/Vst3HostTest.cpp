@@ -1,5 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "../reference/ReferenceSignalPath.h"
+
 #include <gtest/gtest.h>
 
 // Loads the built VST3 bundle through JUCE's hosting side, as a VST3 host would: this program
@@ -107,6 +109,54 @@ TEST (Vst3Host, BypassedBlockIsTheInputDelayedByTheLatency)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), i < 4 ? 0.0f : input.getSample (ch, i - 4)) << ch << "/" << i;
+
+    plugin->releaseResources();
+}
+
+TEST (Vst3Host, ProcessedOutputMatchesThePlainSignalPath)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    // Normalised values that land exactly on the parameters' grids. Trim at -20 dB takes the
+    // depth out of the level drift, whose rand sequence the plug-in binary holds apart from this
+    // program; what remains between the two is their independent output noise.
+    const std::pair<const char*, float> changes[] = {
+        { "Trim", 0.0f }, { "Drive", 0.5f }, { "Asymmetry", 0.8f }, { "FreqResponse", 0.7f }, { "CrosstalkLevel", 5.0f / 6.0f },
+    };
+
+    for (const auto& [name, value] : changes)
+        findParameter (*plugin, name)->setValueNotifyingHost (value);
+
+    reference::Settings settings;
+    settings.trim = -20.0f;
+    settings.drive = 5.0f;
+    settings.asymmetry = 8.0f;
+    settings.freqResponse = 4.0f;
+    settings.crosstalkLevel = -70.0f;
+
+    reference::SignalPath plain (1);
+    plain.prepare (sampleRate);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize), expected (2, blockSize);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (ch, i, (float) std::sin ((block * blockSize + i) * (0.05 + 0.01 * ch)));
+
+        expected.makeCopyOf (buffer);
+        plugin->processBlock (buffer, midi);
+        plain.process (expected, settings);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), expected.getSample (ch, i), 1.0e-5f) << "block " << block << " " << ch << "/" << i;
+    }
 
     plugin->releaseResources();
 }
