@@ -5,7 +5,7 @@
 
 // The drive stage's nonlinearity, run at twice the host rate: zero-stuffing interpolation, a
 // light smoother, an asymmetric algebraic sigmoid minus a drive-dependent even-order term, a
-// first-order correction filter and decimation. No tables: the curve is computed directly.
+// first-order correction filter and decimation. The curve is computed directly, not looked up.
 // Holds the state of both channels; the shape constants are shared.
 class Waveshaper
 {
