@@ -10,7 +10,9 @@ namespace
         Processor processor;
 
         if (numChannels == 1)
+        {
             ASSERT_TRUE (processor.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+        }
 
         processor.prepareToPlay (48000.0, 512);
         *processor.bypassParam = true;
