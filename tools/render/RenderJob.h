@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+
+// One input rendered to one output with one set of settings: a fresh processor loaded with the
+// state, the input checked and opened read-only, the output written safely, and the summary.
+class RenderJob
+{
+public:
+    // `state` holds the settings (the processor's own state bytes); `formats` must outlive the job.
+    RenderJob (const RenderOptions& options, const juce::MemoryBlock& state, juce::AudioFormatManager& formats);
+
+    // Everything that can be checked without reading or writing audio: the output's format and
+    // bit depth, that it is not the input, not a folder and, without --force, does not exist.
+    // Throws a usage RenderError. An unset input stands for the demo.
+    void check (const FileArgument& input, const FileArgument& output) const;
+
+    // Renders and returns the summary. Throws a RenderError; no output file is left behind then.
+    juce::String render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const;
+
+    // The same, with the built-in demo signal as the input.
+    juce::String renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const;
+
+private:
+    juce::String run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
+                      int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop) const;
+
+    const RenderOptions& options;
+    const juce::MemoryBlock& state;
+    juce::AudioFormatManager& formats;
+};

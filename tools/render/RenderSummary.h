@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Renderer.h"
+
+// The few lines printed after a render: what went in and came out, levels, the meter's final
+// reading, and how fast it went.
+class RenderSummary
+{
+public:
+    struct Details
+    {
+        juce::String inputName, outputName;
+        double sampleRate = 0.0;
+        int numChannels = 0;
+        juce::int64 lengthInSamples = 0;
+        juce::String inputDescription, outputDescription;
+        juce::String meterMode;
+        bool latencyKept = false;
+        Renderer::Result result;
+        double seconds = 0.0;
+    };
+
+    static juce::String describe (const Details& details);
+
+    // "-3.2 dBFS", "-inf dBFS".
+    static juce::String decibels (double value);
+
+    // "8.0 s", "3:25.4".
+    static juce::String duration (double seconds);
+};

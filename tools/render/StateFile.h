@@ -1,0 +1,18 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include "plugin/Processor.h"
+
+// State files hold exactly the bytes the processor's getStateInformation gives a host, so a state
+// saved here loads in a host and the other way round.
+class StateFile
+{
+public:
+    // Throws an I/O RenderError if the file cannot be read or holds no usable Orbel state.
+    static void load (const FileArgument& file, Processor& processor);
+
+    // Written safely (complete or not at all). Throws a usage RenderError if the file exists and
+    // replaceExisting is false, an I/O RenderError if it cannot be written.
+    static void save (const FileArgument& file, Processor& processor, bool replaceExisting);
+};
