@@ -1,0 +1,184 @@
+#include "RenderFixture.h"
+
+#include "plugin/Processor.h"
+
+namespace
+{
+    struct ErrorCase
+    {
+        const char* name;
+        std::vector<juce::String> arguments;
+        int exitStatus;
+        const char* message;            // part of the one line on standard error
+        long fileSizeLimit = 0;
+    };
+
+    juce::MemoryBlock stateOfFreshProcessor()
+    {
+        Processor processor;
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+}
+
+class RenderErrors : public RenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        RenderFixture::SetUp();
+
+        const auto signal = testSignal (2, 12000, 48000.0);
+        writeAudio (file ("in.wav"), signal, 48000.0, 16);
+        writeAudio (file ("exists.wav"), signal, 48000.0, 16);
+        writeAudio (file ("six.wav"), Signal (6, signal[0]), 48000.0, 16);
+        writeAudio (file ("silent.wav"), Signal (2, std::vector<float>()), 48000.0, 16);
+        file ("empty.wav").create();
+        file ("text.wav").replaceWithText ("not audio at all\n");
+        file ("sub").createDirectory();
+        file ("blocker").replaceWithText ("a file where a folder should be");
+        ASSERT_EQ (::link (file ("in.wav").getFullPathName().toRawUTF8(), file ("linked.wav").getFullPathName().toRawUTF8()), 0);
+
+        const auto state = stateOfFreshProcessor();
+        file ("good.state").replaceWithData (state.getData(), state.getSize());
+        file ("junk.state").replaceWithText ("VC2!junk");
+
+        // A state cut short in storage right after an attribute name, with its length field
+        // telling the truth about the cut: the text still parses, with two of nine attributes.
+        const auto text = juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
+        const auto cutAt = (size_t) (8 + text.indexOf ("Output=") + 7);
+        juce::MemoryBlock cut (state.getData(), cutAt);
+        const auto textLength = juce::ByteOrder::swapIfBigEndian ((juce::uint32) (cutAt - 8));
+        cut.copyFrom (&textLength, 4, 4);
+        file ("cut.state").replaceWithData (cut.getData(), cut.getSize());
+    }
+};
+
+TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
+{
+    const ErrorCase cases[] = {
+        // The command line itself: exit status 2.
+        { "no output",          { "in.wav" }, 2, "no output file after in.wav" },
+        { "unknown option",     { "in.wav", "out.wav", "--gain" }, 2, "unknown option --gain" },
+        { "unknown parameter",  { "in.wav", "out.wav", "--set", "Gain=3" }, 2,
+          "unknown parameter \"Gain\" in --set Gain=3; the parameters are Trim, Drive, Output, Asymmetry, FreqResponse, CrosstalkLevel, Relaxed, VUmode or Bypass" },
+        { "not a number",       { "in.wav", "out.wav", "--set", "Drive=loud" }, 2, "--set Drive=loud: not a number; Drive takes a number from 0.00 to 10.00" },
+        { "number with junk",   { "in.wav", "out.wav", "--set", "Drive=6.5x" }, 2, "not a number" },
+        { "above the range",    { "in.wav", "out.wav", "--set", "Drive=10.5" }, 2, "--set Drive=10.5 is out of range" },
+        { "below the range",    { "in.wav", "out.wav", "--set", "Trim=-30 dB" }, 2, "--set Trim=-30 dB is out of range: Trim takes a number from -20.0 dB to 20.0 dB" },
+        { "unit on a dial",     { "in.wav", "out.wav", "--set", "Drive=3dB" }, 2, "Drive has no unit" },
+        { "unknown choice",     { "in.wav", "out.wav", "--set", "VUmode=Peak" }, 2, "VUmode takes Input, Output or RMS Difference Out-In (or 0 to 2)" },
+        { "choice index",       { "in.wav", "out.wav", "--set", "VUmode=3" }, 2, "VUmode takes" },
+        { "switch",             { "in.wav", "out.wav", "--set", "Relaxed=maybe" }, 2, "Relaxed takes on or off" },
+        { "block size",         { "in.wav", "out.wav", "--block", "0" }, 2, "--block takes a whole number of samples from 1 to 65536" },
+        { "bit depth",          { "in.wav", "out.wav", "--bits", "12" }, 2, "--bits takes 16, 24 or 32f" },
+        { "output type",        { "in.wav", "out.mp3" }, 2, "out.mp3: can't write \".mp3\" files" },
+        { "depth of the type",  { "in.wav", "out.flac", "--bits", "32f" }, 2, "FLAC files hold 16 or 24 bits, not 32f" },
+        { "output is input",    { "in.wav", "in.wav", "--force" }, 2, "in.wav is the input file" },
+        { "input by a detour",  { "in.wav", "sub/../in.wav", "--force" }, 2, "is the input file" },
+        { "input by a link",    { "in.wav", "linked.wav", "--force" }, 2, "linked.wav is the input file" },
+        { "output exists",      { "in.wav", "exists.wav" }, 2, "exists.wav already exists (use --force to replace it)" },
+        { "output is a folder", { "in.wav", "sub", "--force" }, 2, "sub is a folder" },
+        { "names collide",      { "--out-dir", "sub", "in.wav", "sub/../in.wav" }, 2, "two inputs are called in.wav" },
+        { "state exists",       { "in.wav", "out.wav", "--save-state", "good.state" }, 2, "good.state already exists" },
+
+        // Files that cannot be read, used or written: exit status 1.
+        { "missing input",      { "gone.wav", "out.wav" }, 1, "gone.wav does not exist" },
+        { "input is a folder",  { "sub", "out.wav" }, 1, "sub is a folder" },
+        { "empty input",        { "empty.wav", "out.wav" }, 1, "empty.wav is empty" },
+        { "no samples",         { "silent.wav", "out.wav" }, 1, "silent.wav holds no audio" },
+        { "not audio",          { "text.wav", "out.wav" }, 1, "text.wav is not a WAV, AIFF, FLAC or Ogg Vorbis file" },
+        { "six channels",       { "six.wav", "out.wav" }, 1, "six.wav has 6 channels; Orbel takes mono or stereo files" },
+        { "no such folder",     { "in.wav", "nowhere/out.wav" }, 1, "the folder" },
+        { "folder is a file",   { "in.wav", "blocker/out.wav" }, 1, "is not a folder" },
+        { "unwritable folder",  { "in.wav", "/proc/orbel-render-test.wav" }, 1, "can't write /proc/orbel-render-test.wav" },
+        { "full disk",          { "in.wav", "out.wav" }, 1, "can't write out.wav: File too large", 4096 },
+        { "full disk, FLAC",    { "in.wav", "out.flac" }, 1, "can't write out.flac", 4096 },
+        { "full disk, state",   { "in.wav", "out.wav", "--save-state", "new.state" }, 1, "can't write new.state", 64 },
+        { "missing state",      { "in.wav", "out.wav", "--state", "gone.state" }, 1, "gone.state does not exist" },
+        { "foreign state",      { "in.wav", "out.wav", "--state", "junk.state" }, 1, "junk.state is not an Orbel state" },
+        { "state cut short",    { "in.wav", "out.wav", "--state", "cut.state" }, 1, "cut.state is damaged" },
+    };
+
+    const auto input = file ("in.wav");
+    juce::MemoryBlock inputBytes;
+    ASSERT_TRUE (input.loadFileAsData (inputBytes));
+    const auto inputModified = input.getLastModificationTime();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto before = listing();
+
+        const auto result = run (c.arguments, c.fileSizeLimit);
+
+        EXPECT_EQ (result.exitStatus, c.exitStatus);
+        EXPECT_TRUE (result.err.startsWith ("orbel-render: ")) << result.err;
+        EXPECT_TRUE (result.err.contains (c.message)) << result.err;
+        EXPECT_EQ (result.err.indexOfChar ('\n'), result.err.length() - 1) << "more than one line:\n" << result.err;
+        EXPECT_TRUE (result.out.isEmpty()) << result.out;
+        EXPECT_EQ (listing(), before);
+
+        juce::MemoryBlock bytesAfter;
+        ASSERT_TRUE (input.loadFileAsData (bytesAfter));
+        EXPECT_TRUE (bytesAfter == inputBytes);
+        EXPECT_EQ (input.getLastModificationTime(), inputModified);
+    }
+}
+
+TEST_F (RenderErrors, ABadFileAmongManyFailsAloneAndTheRestAreRendered)
+{
+    const auto result = run ({ "--out-dir", "rendered", "in.wav", "text.wav", "exists.wav", "--quiet" });
+
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_EQ (result.err, "orbel-render: text.wav is not a WAV, AIFF, FLAC or Ogg Vorbis file, or it is damaged\n");
+    EXPECT_TRUE (file ("rendered/in.wav").existsAsFile());
+    EXPECT_TRUE (file ("rendered/exists.wav").existsAsFile());
+    EXPECT_EQ (listing().count ("rendered/text.wav"), 0u);
+    EXPECT_EQ (file ("rendered").getNumberOfChildFiles (juce::File::findFiles, "*"), 2);
+}
+
+TEST_F (RenderErrors, AnInterruptedRenderLeavesNoFileBehind)
+{
+    // Long enough to be caught in the middle: a minute of audio, one sample per block.
+    writeAudio (file ("long.wav"), testSignal (2, 48000 * 60, 48000.0), 48000.0, 16);
+    const auto before = listing();
+
+    const auto outPath = captures.getChildFile ("out").getFullPathName().toStdString();
+    const auto pid = ::fork();
+
+    if (pid == 0)
+    {
+        if (::chdir (folder.getFullPathName().toRawUTF8()) != 0)
+            ::_exit (125);
+
+        const auto devNull = ::open ("/dev/null", O_WRONLY);
+        ::dup2 (devNull, STDOUT_FILENO);
+        ::dup2 (devNull, STDERR_FILENO);
+        ::execl (ORBEL_RENDER_PROGRAM, ORBEL_RENDER_PROGRAM, "long.wav", "out.wav", "--block", "1", (char*) nullptr);
+        ::_exit (127);
+    }
+
+    ASSERT_GT (pid, 0);
+
+    // Wait for the temporary file to appear, then press Ctrl-C.
+    auto started = false;
+
+    for (int attempt = 0; attempt < 1000 && ! started; ++attempt)
+    {
+        juce::Thread::sleep (5);
+
+        for (const auto& name : listing())
+            started = started || name.startsWith (".out.wav.");
+    }
+
+    ASSERT_TRUE (started);
+    ::kill (pid, SIGINT);
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_EQ (listing(), before);
+}
