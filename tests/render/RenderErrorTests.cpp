@@ -45,7 +45,7 @@ protected:
         file ("junk.state").replaceWithText ("VC2!junk");
 
         // A state cut short in storage right after an attribute name, with its length field
-        // telling the truth about the cut: the text still parses, with two of nine attributes.
+        // telling the truth about the cut: what is left still reads as XML with two attributes.
         const auto text = juce::String::fromUTF8 (static_cast<const char*> (state.getData()) + 8, (int) state.getSize() - 9);
         const auto cutAt = (size_t) (8 + text.indexOf ("Output=") + 7);
         juce::MemoryBlock cut (state.getData(), cutAt);
@@ -98,7 +98,7 @@ TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
         { "full disk, state",   { "in.wav", "out.wav", "--save-state", "new.state" }, 1, "can't write new.state", 64 },
         { "missing state",      { "in.wav", "out.wav", "--state", "gone.state" }, 1, "gone.state does not exist" },
         { "foreign state",      { "in.wav", "out.wav", "--state", "junk.state" }, 1, "junk.state is not an Orbel state" },
-        { "state cut short",    { "in.wav", "out.wav", "--state", "cut.state" }, 1, "cut.state is damaged" },
+        { "state cut short",    { "in.wav", "out.wav", "--state", "cut.state" }, 1, "cut.state is not an Orbel state, or it is damaged" },
     };
 
     const auto input = file ("in.wav");

@@ -9,26 +9,6 @@ namespace
     {
         throw RenderError::io ((file.shown + " " + reason).toStdString());
     }
-
-    // The element name the processor writes, taken from a state it saves itself.
-    juce::String stateElementName()
-    {
-        Processor fresh;
-        juce::MemoryBlock block;
-        fresh.getStateInformation (block);
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-        return xml != nullptr ? xml->getTagName() : juce::String();
-    }
-
-    std::vector<float> parameterValues (Processor& processor)
-    {
-        std::vector<float> values;
-
-        for (auto* p : processor.getParameters())
-            values.push_back (p->getValue());
-
-        return values;
-    }
 }
 
 void StateFile::load (const FileArgument& file, Processor& processor)
@@ -41,14 +21,10 @@ void StateFile::load (const FileArgument& file, Processor& processor)
     if (! file.file.loadFileAsData (block))
         refuse (file, "can't be read");
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-
-    if (xml == nullptr || ! xml->hasTagName (stateElementName()))
-        refuse (file, "is not an Orbel state (save one with --save-state)");
-
-    // The processor ignores a block it cannot use without saying so (as hosts expect). Load it
-    // into two processors whose parameters all start apart: the block took effect if they then
-    // agree on every parameter it names.
+    // Only the processor's own loader looks inside the bytes: it is the one built to survive
+    // anything a host might hand it, and it ignores what it cannot use without saying so. To
+    // tell whether it used the block, load it into two processors whose parameters all start
+    // apart: every parameter the block holds ends up the same in both.
     Processor first, second;
 
     for (auto* p : second.getParameters())
@@ -57,25 +33,14 @@ void StateFile::load (const FileArgument& file, Processor& processor)
     first.setStateInformation (block.getData(), (int) block.getSize());
     second.setStateInformation (block.getData(), (int) block.getSize());
 
-    const auto firstValues = parameterValues (first);
-    const auto secondValues = parameterValues (second);
-    auto named = 0;
+    auto loaded = 0;
 
-    for (size_t i = 0; i < firstValues.size(); ++i)
-    {
-        const auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (first.getParameters()[(int) i]);
+    for (int i = 0; i < first.getParameters().size(); ++i)
+        if (first.getParameters()[i]->getValue() == second.getParameters()[i]->getValue())
+            ++loaded;
 
-        if (parameter == nullptr || ! xml->hasAttribute (parameter->paramID))
-            continue;
-
-        ++named;
-
-        if (firstValues[i] != secondValues[i])
-            refuse (file, "is damaged: its " + parameter->paramID + " does not load");
-    }
-
-    if (named == 0)
-        refuse (file, "holds no Orbel parameters");
+    if (loaded == 0)
+        refuse (file, "is not an Orbel state, or it is damaged (save one with --save-state)");
 
     processor.setStateInformation (block.getData(), (int) block.getSize());
 }
