@@ -175,11 +175,11 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         {
             try
             {
-                const auto summary = job.input.isSet() ? renderJob.render (job.input, job.output, stop)
+                const auto outcome = job.input.isSet() ? renderJob.render (job.input, job.output, stop)
                                                        : renderJob.renderDemo (job.output, stop);
 
                 if (! options.quiet)
-                    out << summary << std::flush;
+                    out << outcome.summary << std::flush;
             }
             catch (const RenderError& error)
             {

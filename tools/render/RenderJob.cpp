@@ -97,26 +97,28 @@ void RenderJob::check (const FileArgument& input, const FileArgument& output) co
         throw RenderError::usage ((output.shown + " already exists (use --force to replace it)").toStdString());
 }
 
-juce::String RenderJob::render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const
+RenderJob::Outcome RenderJob::render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const
 {
+    const auto startTicks = juce::Time::getHighResolutionTicks();
     check (input, output);
     auto reader = openInput (input, formats);
     return run (*reader, input.shown, describeInput (*reader), (int) reader->bitsPerSample, reader->usesFloatingPointData,
-                output, stop);
+                output, stop, startTicks);
 }
 
-juce::String RenderJob::renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const
+RenderJob::Outcome RenderJob::renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const
 {
+    const auto startTicks = juce::Time::getHighResolutionTicks();
     check ({}, output);
     DemoSignal demo;
     // Synthesised in float, but written like a 24-bit recording unless --bits says otherwise.
-    return run (demo, "demo signal", "synthesised", 24, false, output, stop);
+    return run (demo, "demo signal", "synthesised", 24, false, output, stop, startTicks);
 }
 
-juce::String RenderJob::run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
-                             int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop) const
+RenderJob::Outcome RenderJob::run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
+                                   int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop,
+                                   juce::int64 startTicks) const
 {
-    const auto startTicks = juce::Time::getHighResolutionTicks();
     const auto numChannels = (int) reader.numChannels;
     const auto format = OutputFormat::forFile (output, options.bitDepth, formats);
     const auto bits = format.bitsFor (inputBits, inputIsFloat);
@@ -172,5 +174,5 @@ juce::String RenderJob::run (juce::AudioFormatReader& reader, const juce::String
     details.latencyKept = options.keepLatency;
     details.result = result;
     details.seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);
-    return RenderSummary::describe (details);
+    return { RenderSummary::describe (details), result, details.seconds };
 }

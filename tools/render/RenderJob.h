@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RenderOptions.h"
+#include "Renderer.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -19,15 +20,23 @@ public:
     // Throws a usage RenderError. An unset input stands for the demo.
     void check (const FileArgument& input, const FileArgument& output) const;
 
-    // Renders and returns the summary. Throws a RenderError; no output file is left behind then.
-    juce::String render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const;
+    struct Outcome
+    {
+        juce::String summary;
+        Renderer::Result result;
+        double seconds = 0.0;       // all of it: opening, rendering, writing, committing
+    };
+
+    // Throws a RenderError; no output file is left behind then.
+    Outcome render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const;
 
     // The same, with the built-in demo signal as the input.
-    juce::String renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const;
+    Outcome renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const;
 
 private:
-    juce::String run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
-                      int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop) const;
+    Outcome run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
+             int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop,
+             juce::int64 startTicks) const;
 
     const RenderOptions& options;
     const juce::MemoryBlock& state;
