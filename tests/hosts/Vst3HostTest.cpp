@@ -1,3 +1,4 @@
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "../reference/ReferenceSignalPath.h"
@@ -187,4 +188,215 @@ TEST (Vst3Host, StateSavedThroughTheWrapperRestoresIntoASecondInstance)
 
     EXPECT_EQ (second->getParameters()[1]->getCurrentValueAsText(), "6.66");
     EXPECT_EQ (second->getParameters()[7]->getCurrentValueAsText(), "RMS Difference Out-In");
+}
+
+// orbel-render runs the same processor over files; on the same input and settings the VST3 in a
+// host must give the same audio, once the host has compensated the latency the plug-in reports.
+// The two are compared through files, since this program cannot link our code.
+//
+// The plug-in's slow level drift draws from one random sequence per loaded module, like the C
+// library's rand(): a module that has already processed audio is further along it than a fresh
+// orbel-render. So for every case the VST3 runs in a fresh copy of this program, started by the
+// comparison with the variables below naming its files and settings.
+
+namespace
+{
+    using Signal = std::vector<std::vector<float>>;
+
+    constexpr const char* childInput = "ORBEL_VST3_RENDER_INPUT";
+    constexpr const char* childOutput = "ORBEL_VST3_RENDER_OUTPUT";
+    constexpr const char* childSettings = "ORBEL_VST3_RENDER_SETTINGS";   // "ID=text" lines
+
+    // The processor's output noise is drawn independently by each instance; its amplitude is
+    // below 1e-5, so two renders differ by less than twice that.
+    constexpr float noiseTolerance = 2.0e-5f;
+
+    void writeFloatWav (const juce::File& file, const Signal& signal)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate,
+                                                                             (unsigned int) signal.size(), 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        std::vector<const float*> channels;
+
+        for (const auto& channel : signal)
+            channels.push_back (channel.data());
+
+        ASSERT_TRUE (writer->writeFromFloatArrays (channels.data(), (int) channels.size(), (int) signal[0].size()));
+    }
+
+    Signal readWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        Signal signal;
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            signal.emplace_back (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples());
+
+        return signal;
+    }
+
+    // What a host does for an offline render: the input and then the reported latency's worth
+    // of silence, in blocks, with the first samples of the output dropped.
+    Signal renderThroughVst3 (const Signal& input, const juce::StringArray& settings)
+    {
+        auto plugin = loadPlugin();
+
+        if (plugin == nullptr)
+            return {};
+
+        plugin->prepareToPlay (sampleRate, blockSize);
+
+        for (const auto& setting : settings)
+        {
+            auto* parameter = findParameter (*plugin, setting.upToFirstOccurrenceOf ("=", false, false));
+
+            if (parameter == nullptr)
+                return {};
+
+            parameter->setValueNotifyingHost (parameter->getValueForText (setting.fromFirstOccurrenceOf ("=", false, false)));
+        }
+
+        const auto numChannels = (int) input.size();
+        const auto length = (int) input[0].size();
+        const auto latency = plugin->getLatencySamples();
+        Signal output ((size_t) numChannels);
+        juce::AudioBuffer<float> buffer (numChannels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int start = 0; start < length + latency; start += blockSize)
+        {
+            const auto n = std::min (blockSize, length + latency - start);
+            buffer.setSize (numChannels, n, false, false, true);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                for (int i = 0; i < n; ++i)
+                    buffer.setSample (channel, i, start + i < length ? input[(size_t) channel][(size_t) (start + i)] : 0.0f);
+
+            plugin->processBlock (buffer, midi);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                for (int i = 0; i < n; ++i)
+                    if (start + i >= latency)
+                        output[(size_t) channel].push_back (buffer.getSample (channel, i));
+        }
+
+        plugin->releaseResources();
+        return output;
+    }
+
+    int runToTheEnd (juce::ChildProcess& process, const juce::StringArray& arguments, juce::String& output)
+    {
+        if (! process.start (arguments))
+            return -1;
+
+        output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        return (int) process.getExitCode();
+    }
+}
+
+TEST (Vst3Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
+{
+    const auto inputPath = juce::SystemStats::getEnvironmentVariable (childInput, {});
+
+    if (inputPath.isEmpty())
+        GTEST_SKIP() << "runs only in the process the comparison with orbel-render starts";
+
+    juce::StringArray settings;
+    settings.addLines (juce::SystemStats::getEnvironmentVariable (childSettings, {}));
+    settings.removeEmptyStrings();
+
+    const auto output = renderThroughVst3 (readWav (juce::File (inputPath)), settings);
+    ASSERT_FALSE (output.empty());
+    writeFloatWav (juce::File (juce::SystemStats::getEnvironmentVariable (childOutput, {})), output);
+}
+
+TEST (Vst3Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray settings;     // as typed into a host's parameter field
+    };
+
+    const Case cases[] = {
+        { "defaults", {} },
+        { "driven", { "Drive=6.5", "Trim=-3 dB", "Output=2 dB", "Asymmetry=8", "FreqResponse=4", "CrosstalkLevel=-70 dB" } },
+        { "relaxed", { "Relaxed=On", "Drive=9", "FreqResponse=-6", "VUmode=RMS Difference Out-In" } },
+        { "bypassed", { "Bypass=On", "Drive=10" } },
+    };
+
+    const auto folder = juce::File::createTempFile ("orbel-vst3-render");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto inputFile = folder.getChildFile ("input.wav");
+    const auto renderedFile = folder.getChildFile ("orbel-render.wav");
+    const auto hostedFile = folder.getChildFile ("vst3.wav");
+
+    Signal input (2);
+    juce::Random random (3);
+
+    for (int i = 0; i < (int) (0.25 * sampleRate); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            input[(size_t) channel].push_back ((float) (0.6 * std::sin (juce::MathConstants<double>::twoPi * (110.0 + 55.0 * channel) * i / sampleRate)
+                                                        + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 3520.0 * i / sampleRate)
+                                                        + 0.05 * (random.nextDouble() * 2.0 - 1.0)));
+
+    writeFloatWav (inputFile, input);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        renderedFile.deleteFile();
+        hostedFile.deleteFile();
+
+        juce::StringArray renderArguments { ORBEL_RENDER_PROGRAM, inputFile.getFullPathName(), renderedFile.getFullPathName(),
+                                            "--bits", "32f", "--block", juce::String (blockSize), "--quiet" };
+
+        for (const auto& setting : c.settings)
+            renderArguments.addArray ({ "--set", setting });
+
+        juce::ChildProcess renderer;
+        juce::String rendererOutput;
+        ASSERT_EQ (runToTheEnd (renderer, renderArguments, rendererOutput), 0) << rendererOutput;
+
+        ::setenv (childInput, inputFile.getFullPathName().toRawUTF8(), 1);
+        ::setenv (childOutput, hostedFile.getFullPathName().toRawUTF8(), 1);
+        ::setenv (childSettings, c.settings.joinIntoString ("\n").toRawUTF8(), 1);
+
+        juce::ChildProcess host;
+        juce::String hostOutput;
+        const auto hostStatus = runToTheEnd (host, { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                                     "--gtest_filter=Vst3Host.RendersOneFileWhenStartedByTheComparisonWithOrbelRender" },
+                                             hostOutput);
+
+        for (auto* variable : { childInput, childOutput, childSettings })
+            ::unsetenv (variable);
+
+        ASSERT_EQ (hostStatus, 0) << hostOutput;
+
+        const auto rendered = readWav (renderedFile);
+        const auto hosted = readWav (hostedFile);
+        ASSERT_EQ (rendered.size(), 2u);
+        ASSERT_EQ (hosted.size(), 2u);
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            ASSERT_EQ (rendered[channel].size(), input[channel].size());
+            ASSERT_EQ (hosted[channel].size(), input[channel].size());
+
+            for (size_t i = 0; i < rendered[channel].size(); ++i)
+                ASSERT_NEAR (hosted[channel][i], rendered[channel][i], noiseTolerance) << "channel " << channel << " sample " << i;
+        }
+    }
+
+    folder.deleteRecursively();
 }
