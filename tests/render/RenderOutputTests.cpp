@@ -1,5 +1,8 @@
 #include "RenderFixture.h"
 
+#include "tools/render/Renderer.h"
+
+#include "dsp/ProcessRandom.h"
 #include "plugin/Processor.h"
 
 namespace
@@ -10,9 +13,6 @@ namespace
         float value;
     };
 
-    // The processor draws its output noise from a randomly seeded source in every instance, so
-    // two runs agree to within that noise, not bit for bit.
-    constexpr float noiseTolerance = 3.0e-5f;
 
     juce::RangedAudioParameter& parameter (Processor& processor, const char* id)
     {
@@ -49,6 +49,10 @@ namespace
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
         setPlain (processor, settings);
+
+        // Noise and drift from where orbel-render starts them, so the two agree to the last bit.
+        processor.seedNoise (Renderer::noiseSeed);
+        ProcessRandom::seed (Renderer::driftSeed);
 
         const auto latency = processor.getLatencySamples();
         std::vector<std::vector<float>> output ((size_t) numChannels);
@@ -167,7 +171,7 @@ TEST_F (RenderOutput, EqualsTheProcessorRunDirectlyOnTheSameSamples)
 
         const auto expected = c.doublePrecision ? processDirectly<double> (input, c.sampleRate, c.blockSize, c.settings)
                                                 : processDirectly<float> (input, c.sampleRate, c.blockSize, c.settings);
-        expectNear (output.samples, expected, noiseTolerance);
+        expectNear (output.samples, expected, 0.0f);
     }
 }
 
@@ -307,7 +311,7 @@ TEST_F (RenderOutput, SavedStateIsTheProcessorsOwnAndReproducesTheRender)
 
     const auto second = run ({ "in.wav", "second.wav", "--bits", "32f", "--state", "settings.state" });
     ASSERT_EQ (second.exitStatus, 0) << second.err;
-    expectNear (readAudio (file ("second.wav")).samples, readAudio (file ("first.wav")).samples, noiseTolerance);
+    expectNear (readAudio (file ("second.wav")).samples, readAudio (file ("first.wav")).samples, 0.0f);
 
     // --set goes on top of the state.
     const auto listed = run ({ "--state", "settings.state", "--set", "Drive=2", "--list-params" });
@@ -378,4 +382,18 @@ TEST_F (RenderOutput, DemoRendersAStereoSignalWithoutAnyInputFile)
     EXPECT_GT (peak, 0.25f);
     EXPECT_LT (peak, 1.0f);
     EXPECT_GT (std::sqrt (sumOfSquares / (2.0 * 8 * 48000)), 0.05);
+}
+
+TEST_F (RenderOutput, EachFileRendersTheSameWhateverWasRenderedBeforeIt)
+{
+    // The same audio under two names, rendered in one run: the second must not carry on from
+    // where the first left the processor's random drift.
+    const auto input = testSignal (2, 24000, 48000.0);
+    writeAudio (file ("a.wav"), input, 48000.0, 32);
+    writeAudio (file ("b.wav"), input, 48000.0, 32);
+
+    const auto result = run ({ "--out-dir", "out", "a.wav", "b.wav", "--set", "Drive=8", "--set", "Trim=12" });
+    ASSERT_EQ (result.exitStatus, 0) << result.err;
+
+    expectNear (readAudio (file ("out/b.wav")).samples, readAudio (file ("out/a.wav")).samples, 0.0f);
 }

@@ -16,12 +16,21 @@ public:
         {
             const auto* samples = buffer.getReadPointer (channel, start);
 
-            for (int i = 0; i < numSamples; ++i)
-            {
-                const auto x = (double) samples[i];
-                peak = std::max (peak, std::abs (x));
-                sumOfSquares += x * x;
-            }
+            const auto range = juce::FloatVectorOperations::findMinAndMax (samples, numSamples);
+            peak = std::max ({ peak, std::abs ((double) range.getStart()), std::abs ((double) range.getEnd()) });
+
+            // Four running sums instead of one, so the compiler may keep them in vector lanes.
+            double sums[4] {};
+            int i = 0;
+
+            for (; i + 4 <= numSamples; i += 4)
+                for (int lane = 0; lane < 4; ++lane)
+                    sums[lane] += (double) samples[i + lane] * (double) samples[i + lane];
+
+            for (; i < numSamples; ++i)
+                sums[0] += (double) samples[i] * (double) samples[i];
+
+            sumOfSquares += (sums[0] + sums[1]) + (sums[2] + sums[3]);
         }
 
         count += (juce::int64) numSamples * buffer.getNumChannels();

@@ -25,11 +25,14 @@ void ProgressBar::update (juce::int64 done, juce::int64 total) noexcept
         return;
 
     const auto now = juce::Time::getHighResolutionTicks();
+    const auto percent = total > 0 ? (int) (juce::jlimit ((juce::int64) 0, total, done) * 100 / total) : 100;
 
-    if (drawn && juce::Time::highResolutionTicksToSeconds (now - lastDrawTicks) < 0.1 && done < total)
+    // At most ten times a second, but always the moment it is complete; never the same twice.
+    if (percent == lastPercent || (drawn && percent < 100 && juce::Time::highResolutionTicksToSeconds (now - lastDrawTicks) < 0.1))
         return;
 
     lastDrawTicks = now;
+    lastPercent = percent;
     draw (done, total);
 }
 

@@ -24,5 +24,6 @@ private:
     std::string label;
     bool enabled;
     bool drawn = false;
+    int lastPercent = -1;
     juce::int64 lastDrawTicks = 0;
 };

@@ -3,6 +3,8 @@
 #include "RenderError.h"
 #include "SampleQuantiser.h"
 
+#include "dsp/ProcessRandom.h"
+
 #include <optional>
 #include <type_traits>
 
@@ -24,6 +26,9 @@ void Renderer::prepare (int numChannels, double sampleRate)
     processor.setNonRealtime (true);
     processor.setRateAndBufferSizeDetails (sampleRate, settings.blockSize);
     processor.prepareToPlay (sampleRate, settings.blockSize);
+
+    processor.seedNoise (noiseSeed);
+    ProcessRandom::seed (driftSeed);
 }
 
 Renderer::Result Renderer::render (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const Names& names,

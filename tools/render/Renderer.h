@@ -14,9 +14,17 @@
 // its latency is compensated by feeding silence after the end and dropping the first samples,
 // so the output has the input's length and timing. All buffers are made before the first block;
 // the loop itself allocates nothing, like the host's audio thread.
+//
+// Renders are reproducible: the same input and settings give the same file, bit for bit. The
+// processor's output noise starts from a fixed seed, and its slow level drift, which draws from
+// the process-wide rand() sequence, starts where it does in a freshly loaded plug-in, whatever
+// was rendered before in the same run.
 class Renderer
 {
 public:
+    static constexpr juce::int64 noiseSeed = 1;
+    static constexpr unsigned int driftSeed = 1;
+
     struct Settings
     {
         int blockSize = 512;

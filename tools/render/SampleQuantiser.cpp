@@ -1,5 +1,7 @@
 #include "SampleQuantiser.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 SampleQuantiser::SampleQuantiser (int bitsPerSample) noexcept
@@ -16,16 +18,25 @@ int SampleQuantiser::convert (const float* source, int* destination, int numSamp
 
     for (int i = 0; i < numSamples; ++i)
     {
-        auto step = std::nearbyint ((double) source[i] * scale);
+        const auto x = source[i];
+        const auto step = (double) x * scale;
+        int value;
 
-        // Written so that a NaN lands here too (and becomes silence).
-        if (! (step >= lowest && step <= highest))
+        if (step >= lowest && step <= highest)
         {
-            step = step > highest ? highest : (step < lowest ? lowest : 0.0);
-            ++clipped;
+            // Rounds half to even, like the FPU's default mode, without a library call.
+            value = juce::roundToInt (step);
+        }
+        else
+        {
+            // Beyond full scale, or a NaN (which becomes silence).
+            value = step > highest ? (int) highest : (step < lowest ? (int) lowest : 0);
+
+            if (! (std::abs (x) <= 1.0f))
+                ++clipped;
         }
 
-        destination[i] = (int) ((unsigned int) (int) step << shift);
+        destination[i] = (int) ((unsigned int) value << shift);
     }
 
     return clipped;
