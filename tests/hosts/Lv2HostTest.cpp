@@ -1,5 +1,7 @@
 #include "plugin/Processor.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
@@ -350,4 +352,184 @@ TEST (Lv2Host, OutputMatchesTheProcessorOnTheSameInputAndSettings)
                 ASSERT_NEAR (out[ch][i], expected[ch][i], noiseTolerance) << "channel " << ch << " sample " << i;
         }
     }
+}
+
+// orbel-render and the LV2 bundle on the same input and settings, compared through files and at
+// any trim. The level drift draws from the rand sequence of whichever binary holds the code, and
+// the bundle's copy in this program has moved on by the time a later test runs; so for every case
+// the bundle runs in a fresh copy of this program, started with these variables naming its files
+// and settings, just as orbel-render runs in a fresh process.
+
+namespace
+{
+    constexpr const char* childInput = "ORBEL_LV2_RENDER_INPUT";
+    constexpr const char* childOutput = "ORBEL_LV2_RENDER_OUTPUT";
+    constexpr const char* childSettings = "ORBEL_LV2_RENDER_SETTINGS";   // "ID=value" lines, plain values
+
+    constexpr int renderBlockSize = 256;
+
+    // Both draw their output noise independently, each below 1e-5.
+    constexpr float renderTolerance = 2.0e-5f;
+
+    using Signal = std::vector<std::vector<float>>;
+
+    void writeFloatWav (const juce::File& file, const Signal& signal)
+    {
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate,
+                                                                             (unsigned int) signal.size(), 32, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        std::vector<const float*> channels;
+
+        for (const auto& channel : signal)
+            channels.push_back (channel.data());
+
+        ASSERT_TRUE (writer->writeFromFloatArrays (channels.data(), (int) channels.size(), (int) signal[0].size()));
+    }
+
+    Signal readWav (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+
+        if (reader == nullptr)
+            return {};
+
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        Signal signal;
+
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            signal.emplace_back (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples());
+
+        return signal;
+    }
+
+    int runToTheEnd (const juce::StringArray& arguments, juce::String& output)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (arguments))
+            return -1;
+
+        output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        return (int) process.getExitCode();
+    }
+}
+
+TEST (Lv2Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
+{
+    const auto inputPath = juce::SystemStats::getEnvironmentVariable (childInput, {});
+
+    if (inputPath.isEmpty())
+        GTEST_SKIP() << "runs only in the process the comparison with orbel-render starts";
+
+    juce::StringArray lines;
+    lines.addLines (juce::SystemStats::getEnvironmentVariable (childSettings, {}));
+    lines.removeEmptyStrings();
+
+    std::vector<std::string> ids;
+    std::vector<Setting> settings;
+
+    for (const auto& line : lines)
+        ids.push_back (line.upToFirstOccurrenceOf ("=", false, false).toStdString());
+
+    for (size_t i = 0; i < ids.size(); ++i)
+        settings.push_back ({ ids[i].c_str(), lines[(int) i].fromFirstOccurrenceOf ("=", false, false).getFloatValue() });
+
+    // A host's offline render: the input, then the latency's worth of silence, and the first
+    // samples of the output dropped.
+    auto input = readWav (juce::File (inputPath));
+    ASSERT_EQ (input.size(), 2u);
+    const auto length = (int) input[0].size();
+
+    for (auto& channel : input)
+        channel.resize ((size_t) (length + Processor::latencySamples), 0.0f);
+
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (renderBlockSize));
+    Signal output (2);
+
+    for (int start = 0; start < (int) input[0].size(); start += renderBlockSize)
+        host.run (input, output, start, std::min (renderBlockSize, (int) input[0].size() - start),
+                  start == 0 ? settings : std::vector<Setting> {});
+
+    const auto latency = (size_t) host.reportedLatency();
+
+    for (auto& channel : output)
+        channel.erase (channel.begin(), channel.begin() + (std::ptrdiff_t) latency);
+
+    writeFloatWav (juce::File (juce::SystemStats::getEnvironmentVariable (childOutput, {})), output);
+}
+
+TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
+{
+    struct Case
+    {
+        const char* name;
+        juce::StringArray settings;     // plain values, which both take
+    };
+
+    const Case cases[] = {
+        { "defaults", {} },
+        { "driven", { "Drive=6.5", "Trim=-3", "Output=2", "Asymmetry=8", "FreqResponse=4", "CrosstalkLevel=-70" } },
+        { "relaxed, hot trim", { "Relaxed=1", "Drive=9", "Trim=12", "FreqResponse=-6", "VUmode=2" } },
+    };
+
+    const auto folder = juce::File::createTempFile ("orbel-lv2-render");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto inputFile = folder.getChildFile ("input.wav");
+    const auto renderedFile = folder.getChildFile ("orbel-render.wav");
+    const auto hostedFile = folder.getChildFile ("lv2.wav");
+
+    const auto input = testSignal (2, (int) (0.25 * sampleRate));
+    writeFloatWav (inputFile, input);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        renderedFile.deleteFile();
+        hostedFile.deleteFile();
+
+        juce::StringArray renderArguments { ORBEL_RENDER_PROGRAM, inputFile.getFullPathName(), renderedFile.getFullPathName(),
+                                            "--bits", "32f", "--block", juce::String (renderBlockSize), "--quiet" };
+
+        for (const auto& setting : c.settings)
+            renderArguments.addArray ({ "--set", setting });
+
+        juce::String rendererOutput;
+        ASSERT_EQ (runToTheEnd (renderArguments, rendererOutput), 0) << rendererOutput;
+
+        ::setenv (childInput, inputFile.getFullPathName().toRawUTF8(), 1);
+        ::setenv (childOutput, hostedFile.getFullPathName().toRawUTF8(), 1);
+        ::setenv (childSettings, c.settings.joinIntoString ("\n").toRawUTF8(), 1);
+
+        juce::String hostOutput;
+        const auto hostStatus = runToTheEnd ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                                               "--gtest_filter=Lv2Host.RendersOneFileWhenStartedByTheComparisonWithOrbelRender" },
+                                             hostOutput);
+
+        for (auto* variable : { childInput, childOutput, childSettings })
+            ::unsetenv (variable);
+
+        ASSERT_EQ (hostStatus, 0) << hostOutput;
+
+        const auto rendered = readWav (renderedFile);
+        const auto hosted = readWav (hostedFile);
+        ASSERT_EQ (rendered.size(), 2u);
+        ASSERT_EQ (hosted.size(), 2u);
+
+        for (size_t channel = 0; channel < 2; ++channel)
+        {
+            ASSERT_EQ (rendered[channel].size(), input[channel].size());
+            ASSERT_EQ (hosted[channel].size(), input[channel].size());
+
+            for (size_t i = 0; i < rendered[channel].size(); ++i)
+                ASSERT_NEAR (hosted[channel][i], rendered[channel][i], renderTolerance) << "channel " << channel << " sample " << i;
+        }
+    }
+
+    folder.deleteRecursively();
 }
