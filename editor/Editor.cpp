@@ -47,6 +47,12 @@ Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
     setBufferedToImage (true);
+
+    // The panel covers the whole window. This is settled here rather than in paint: changing
+    // it while the editor is a window of its own re-creates that window, and doing so in the
+    // middle of painting it pulls the window out from under the paint.
+    setOpaque (true);
+
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.textHeightFactor = 0.6f;
 
@@ -140,7 +146,6 @@ Editor::~Editor()
 
 void Editor::paint (juce::Graphics& g)
 {
-    setOpaque (true);
     g.fillAll (juce::Colours::black);
 }
 
