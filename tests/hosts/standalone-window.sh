@@ -18,16 +18,6 @@ fail() {
     exit 1
 }
 
-# A display number nobody uses.
-display=""
-for n in $(seq 71 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || fail "no free X display number"
-
 xvfb_pid=""
 app_pid=""
 cleanup() {
@@ -36,14 +26,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
+# A virtual X server on a display number nobody uses. Another program may take the same free
+# number at the same moment; then that server fails to start and the next number is tried.
+display=""
+for n in $(seq 71 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
 
-for _ in $(seq 50); do
-    xdpyinfo -display "$display" > /dev/null 2>&1 && break
-    sleep 0.1
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+
+    for _ in $(seq 50); do
+        xdpyinfo -display ":$n" > /dev/null 2>&1 && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+
+    if kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$n" > /dev/null 2>&1; then
+        display=":$n"
+        break
+    fi
+
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=""
 done
-xdpyinfo -display "$display" > /dev/null 2>&1 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+[ -n "$display" ] || fail "could not start Xvfb: $(cat "$work/xvfb.log")"
 
 # The program keeps its audio settings under the home directory; give it an empty one.
 HOME="$work/home" DISPLAY="$display" "$standalone" > "$work/standalone.log" 2>&1 &
