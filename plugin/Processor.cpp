@@ -2,6 +2,7 @@
 
 #include "DecibelText.h"
 #include "ParameterIds.h"
+#include "editor/Editor.h"
 
 namespace
 {
@@ -376,7 +377,7 @@ bool Processor::isMidiEffect() const
 
 juce::AudioProcessorEditor* Processor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Editor (*this);
 }
 
 bool Processor::hasEditor() const

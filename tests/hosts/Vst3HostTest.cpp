@@ -400,3 +400,117 @@ TEST (Vst3Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
 
     folder.deleteRecursively();
 }
+
+// ---------------------------------------------------------------------------------------------
+// The editor, in a window on a real X display (the vst3-host-editor entry runs this on a virtual
+// one; without a display it is skipped).
+
+namespace juce
+{
+    // JUCE's Linux message loop; runDispatchLoopUntil is compiled out with modal loops off.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    int ignoreXError (void*, void*)
+    {
+        return 0;
+    }
+
+    // A host installs its own X error handler; without one, Xlib ends the process at the first
+    // harmless error, and a bare X server without a window manager gives one as soon as JUCE
+    // names the WM_PROTOCOLS atom for a new window.
+    bool openDisplayLikeAHost()
+    {
+        const auto* display = std::getenv ("DISPLAY");
+
+        if (display == nullptr || *display == 0)
+            return false;
+
+        static juce::DynamicLibrary x11 ("libX11.so.6");
+        using Handler = int (*) (void*, void*);
+
+        if (auto* setErrorHandler = reinterpret_cast<Handler (*) (Handler)> (x11.getFunction ("XSetErrorHandler")))
+            setErrorHandler (ignoreXError);
+
+        return true;
+    }
+
+    void runMessagesFor (int ms)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
+
+        while (juce::Time::getMillisecondCounterHiRes() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (2);
+    }
+
+    // The whole X screen, as a user would see it.
+    juce::Image screenshot (const juce::File& file)
+    {
+        juce::ChildProcess import;
+
+        if (! import.start (juce::StringArray { "import", "-window", "root", file.getFullPathName() })
+            || ! import.waitForProcessToFinish (20000)
+            || import.getExitCode() != 0)
+            return {};
+
+        return juce::ImageFileFormat::loadFrom (file);
+    }
+}
+
+TEST (Vst3HostEditor, ShowsThePanelInItsWindow)
+{
+    if (! openDisplayLikeAHost())
+        GTEST_SKIP() << "needs a display";
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+
+    editor->setTopLeftPosition (40, 30);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    runMessagesFor (1500);
+
+    // The plug-in's fixed panel size, whatever the host window started with.
+    EXPECT_EQ (editor->getWidth(), 328);
+    EXPECT_EQ (editor->getHeight(), 449);
+
+    // The plug-in paints its panel into the window: the oxblood leather covers it, where a host
+    // window left empty would be one flat colour.
+    const auto file = juce::File::createTempFile (".png");
+    const auto screen = screenshot (file);
+    file.deleteFile();
+    ASSERT_TRUE (screen.isValid()) << "could not take a screenshot with ImageMagick's import";
+
+    const auto origin = editor->getScreenPosition();
+    int reddish = 0, samples = 0;
+    juce::Colour first;
+    bool varies = false;
+
+    for (int y = 300; y < 440; y += 4)
+    {
+        for (int x = 10; x < 318; x += 4)
+        {
+            const auto c = screen.getPixelAt (origin.x + x, origin.y + y);
+
+            if (samples++ == 0)
+                first = c;
+
+            varies = varies || c != first;
+            reddish += (c.getRed() > c.getGreen() + 20 && c.getRed() > c.getBlue() + 20) ? 1 : 0;
+        }
+    }
+
+    EXPECT_TRUE (varies);
+    EXPECT_GT (reddish, samples / 2) << reddish << " of " << samples << " samples are panel red";
+
+    editor->removeFromDesktop();
+    editor.reset();
+    runMessagesFor (100);
+}
