@@ -2,6 +2,7 @@
 
 #include "ParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The state block is JUCE's XML envelope around one element. Every attribute holds the
@@ -12,11 +13,18 @@ namespace
 {
     constexpr const char* stateTag = "MirelduskOrbel";
 
+    // A state is a declaration and one element, so its text holds two or three tags. Far more
+    // than that cannot be one of ours, and JUCE's reader takes time exponential in the depth of
+    // broken nested elements: a few hundred bytes of them would hang the host while it opens
+    // a project.
+    constexpr int maximumTagsInState = 8;
+
     // Checks the text of a block before JUCE's XML reader sees it. That reader walks past the
     // end of its buffer on malformed UTF-8, and it hands back the attributes read so far when
     // the text stops right after "name=", so a damaged block could crash the host or load half
-    // a state. A block we wrote is valid UTF-8 and ends with the bracket closing its element.
-    bool isCompleteUtf8Text (const void* data, int sizeInBytes)
+    // a state. A block we wrote is valid UTF-8, ends with the bracket closing its element and
+    // has only a few tags.
+    bool isPlausibleStateText (const void* data, int sizeInBytes)
     {
         constexpr int headerSize = 8;
 
@@ -31,7 +39,11 @@ namespace
         const auto* text = static_cast<const char*> (data) + headerSize;
         const auto numBytes = juce::jmin (sizeInBytes - headerSize, storedLength);
 
-        return juce::CharPointer_UTF8::isValidString (text, numBytes)
+        // The reader stops at a zero byte, so only what comes before it counts.
+        const auto* end = std::find (text, text + numBytes, '\0');
+
+        return std::count (text, end, '<') <= maximumTagsInState
+            && juce::CharPointer_UTF8::isValidString (text, numBytes)
             && juce::String::fromUTF8 (text, numBytes).trimEnd().endsWithChar ('>');
     }
 }
@@ -62,7 +74,7 @@ void Processor::getStateInformation (juce::MemoryBlock& destData)
 
 void Processor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! isCompleteUtf8Text (data, sizeInBytes))
+    if (! isPlausibleStateText (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);

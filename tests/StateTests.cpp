@@ -153,6 +153,13 @@ TEST (State, LoaderCases)
         { "lead byte without continuation", StateBlock::wrap (std::string ("<?xml version=\"1.0\" encoding=\"\xc7\xc7\xc7\"?> <MirelduskOrbel Drive=\"0.25\"/>")), defaults },
         { "nan reads as no number", StateBlock::element ("MirelduskOrbel Asymmetry=\"nan\" Trim=\"NaN\""), [&] { auto v = with (3, 0); v[0] = -20; return v; }() },
         { "infinity clamps", StateBlock::element ("MirelduskOrbel Output=\"inf\" Trim=\"-inf\" Drive=\"1e999\""), [&] { auto v = with (2, 20); v[0] = -20; v[1] = 10; return v; }() },
+        { "deeply nested broken elements", [] {
+              std::string text = "<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\">";
+              for (int i = 0; i < 60; ++i)
+                  text += " <Mpme rbFeqRe>";
+              return StateBlock::wrap (text);
+          }(), defaults },
+        { "closing tag instead of an empty element", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\"></MirelduskOrbel>")), with (1, 10) },
         { "huge attribute value", StateBlock::element ("MirelduskOrbel Drive=\"" + std::string (100000, '9') + "\""), with (1, 10) },
     };
 
