@@ -150,6 +150,9 @@ TEST (State, LoaderCases)
         { "eight bytes", std::vector<uint8_t> (valid.begin(), valid.begin() + 8), defaults },
         { "one byte", { 0x56 }, defaults },
         { "not utf-8 in a value", StateBlock::element ("MirelduskOrbel Trim=\"0.25\" Drive=\"\xff\xfe\""), defaults },
+        { "overlong form", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Trim=\"1\" F\xf0\x8b\x8b\x80=\"0\"/>")), defaults },
+        { "surrogate", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Trim=\"1\" A=\"\xed\xa0\x80\"/>")), defaults },
+        { "four-byte character", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Trim=\"1\" A=\"\xf0\x9f\x8e\x9b\"/>")), with (0, 20) },
         { "lead byte without continuation", StateBlock::wrap (std::string ("<?xml version=\"1.0\" encoding=\"\xc7\xc7\xc7\"?> <MirelduskOrbel Drive=\"0.25\"/>")), defaults },
         { "nan reads as no number", StateBlock::element ("MirelduskOrbel Asymmetry=\"nan\" Trim=\"NaN\""), [&] { auto v = with (3, 0); v[0] = -20; return v; }() },
         { "infinity clamps", StateBlock::element ("MirelduskOrbel Output=\"inf\" Trim=\"-inf\" Drive=\"1e999\""), [&] { auto v = with (2, 20); v[0] = -20; v[1] = 10; return v; }() },
@@ -159,7 +162,11 @@ TEST (State, LoaderCases)
                   text += " <Mpme rbFeqRe>";
               return StateBlock::wrap (text);
           }(), defaults },
+        { "processing instruction inside the element", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\"><?x?>text</MirelduskOrbel>")), defaults },
+        { "child element", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\"><Child/></MirelduskOrbel>")), defaults },
+        { "no declaration", StateBlock::wrap (std::string ("<MirelduskOrbel Drive=\"1.0\"/>")), with (1, 10) },
         { "closing tag instead of an empty element", StateBlock::wrap (std::string ("<?xml version=\"1.0\"?> <MirelduskOrbel Drive=\"1.0\"></MirelduskOrbel>")), with (1, 10) },
+        { "exponents too long for the reader", StateBlock::element ("MirelduskOrbel Output=\"7e7777777777777777777\" Trim=\"5e-0000000000123456789\" Drive=\"0.5e+00002\" Asymmetry=\"25e-00001x\""), [&] { auto v = with (2, 20); v[0] = -20; v[1] = 10; v[3] = 10; return v; }() },
         { "huge attribute value", StateBlock::element ("MirelduskOrbel Drive=\"" + std::string (100000, '9') + "\""), with (1, 10) },
     };
 
