@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-export CCACHE_BASEDIR="$PWD"
+# ccache: paths relative to the checkout and no working folder in the hash, so a fresh clone
+# on a machine that has built Orbel before reuses what it compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs="${ORBEL_JOBS:-$(nproc)}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > build.configure.log 2>&1 \

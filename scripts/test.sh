@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
-export CCACHE_BASEDIR="$PWD"
+# ccache: paths relative to the checkout and no working folder in the hash, so a fresh clone
+# on a machine that has built Orbel before reuses what it compiled.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs="${ORBEL_JOBS:-$(nproc)}"
 
 echo "== Release build and tests"
