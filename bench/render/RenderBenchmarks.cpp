@@ -70,7 +70,7 @@ namespace
 
         for (auto _ : state)
         {
-            const auto outcome = job.render (input, output, nullptr);
+            const auto outcome = job.render (input, output);
             total += outcome.seconds;
             inProcessor += outcome.result.processorSeconds;
         }

@@ -227,6 +227,7 @@ Messages:
   --help, -h         this text;  --version  the version
 
 Exit status: 0 done, 2 command-line error, 1 a file could not be read or written,
-130 interrupted. A failed render never leaves a partial output file behind.
+128 + the signal when interrupted. A failed or interrupted render never leaves a partial
+output file behind.
 )";
 }

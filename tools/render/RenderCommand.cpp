@@ -118,8 +118,7 @@ namespace
     }
 }
 
-int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err,
-                        const std::atomic<bool>* stop)
+int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
 {
     try
     {
@@ -175,17 +174,14 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         {
             try
             {
-                const auto outcome = job.input.isSet() ? renderJob.render (job.input, job.output, stop)
-                                                       : renderJob.renderDemo (job.output, stop);
+                const auto outcome = job.input.isSet() ? renderJob.render (job.input, job.output)
+                                                       : renderJob.renderDemo (job.output);
 
                 if (! options.quiet)
                     out << outcome.summary << std::flush;
             }
             catch (const RenderError& error)
             {
-                if (error.getKind() == RenderError::Kind::interrupted)
-                    throw;
-
                 reportError (err, error);
                 status = juce::jmax (status, error.exitStatus());
             }

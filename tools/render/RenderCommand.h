@@ -2,7 +2,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <atomic>
 #include <ostream>
 
 // One run of orbel-render, from its arguments to its exit status: summaries and listings go to
@@ -11,6 +10,5 @@
 class RenderCommand
 {
 public:
-    static int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err,
-                     const std::atomic<bool>* stop = nullptr);
+    static int run (const juce::StringArray& arguments, std::ostream& out, std::ostream& err);
 };

@@ -12,8 +12,7 @@ public:
     enum class Kind
     {
         usage,
-        io,
-        interrupted
+        io
     };
 
     RenderError (Kind errorKind, const std::string& message)
@@ -28,14 +27,7 @@ public:
 
     int exitStatus() const noexcept
     {
-        switch (kind)
-        {
-            case Kind::usage:       return 2;
-            case Kind::io:          return 1;
-            case Kind::interrupted: return 130;
-        }
-
-        return 1;
+        return kind == Kind::usage ? 2 : 1;
     }
 
 private:

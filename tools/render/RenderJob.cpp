@@ -97,27 +97,26 @@ void RenderJob::check (const FileArgument& input, const FileArgument& output) co
         throw RenderError::usage ((output.shown + " already exists (use --force to replace it)").toStdString());
 }
 
-RenderJob::Outcome RenderJob::render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const
+RenderJob::Outcome RenderJob::render (const FileArgument& input, const FileArgument& output) const
 {
     const auto startTicks = juce::Time::getHighResolutionTicks();
     check (input, output);
     auto reader = openInput (input, formats);
     return run (*reader, input.shown, describeInput (*reader), (int) reader->bitsPerSample, reader->usesFloatingPointData,
-                output, stop, startTicks);
+                output, startTicks);
 }
 
-RenderJob::Outcome RenderJob::renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const
+RenderJob::Outcome RenderJob::renderDemo (const FileArgument& output) const
 {
     const auto startTicks = juce::Time::getHighResolutionTicks();
     check ({}, output);
     DemoSignal demo;
     // Synthesised in float, but written like a 24-bit recording unless --bits says otherwise.
-    return run (demo, "demo signal", "synthesised", 24, false, output, stop, startTicks);
+    return run (demo, "demo signal", "synthesised", 24, false, output, startTicks);
 }
 
 RenderJob::Outcome RenderJob::run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
-                                   int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop,
-                                   juce::int64 startTicks) const
+                                   int inputBits, bool inputIsFloat, const FileArgument& output, juce::int64 startTicks) const
 {
     const auto numChannels = (int) reader.numChannels;
     const auto format = OutputFormat::forFile (output, options.bitDepth, formats);
@@ -145,7 +144,7 @@ RenderJob::Outcome RenderJob::run (juce::AudioFormatReader& reader, const juce::
         try
         {
             result = renderer.render (reader, *writer, { inputName, output.shown },
-                                      [&] (juce::int64 done, juce::int64 total) { progressBar.update (done, total); }, stop);
+                                      [&] (juce::int64 done, juce::int64 total) { progressBar.update (done, total); });
         }
         catch (const RenderError& error)
         {

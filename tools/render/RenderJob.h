@@ -5,7 +5,6 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <atomic>
 
 // One input rendered to one output with one set of settings: a fresh processor loaded with the
 // state, the input checked and opened read-only, the output written safely, and the summary.
@@ -28,15 +27,14 @@ public:
     };
 
     // Throws a RenderError; no output file is left behind then.
-    Outcome render (const FileArgument& input, const FileArgument& output, const std::atomic<bool>* stop) const;
+    Outcome render (const FileArgument& input, const FileArgument& output) const;
 
     // The same, with the built-in demo signal as the input.
-    Outcome renderDemo (const FileArgument& output, const std::atomic<bool>* stop) const;
+    Outcome renderDemo (const FileArgument& output) const;
 
 private:
     Outcome run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
-             int inputBits, bool inputIsFloat, const FileArgument& output, const std::atomic<bool>* stop,
-             juce::int64 startTicks) const;
+             int inputBits, bool inputIsFloat, const FileArgument& output, juce::int64 startTicks) const;
 
     const RenderOptions& options;
     const juce::MemoryBlock& state;

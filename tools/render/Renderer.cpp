@@ -32,7 +32,7 @@ void Renderer::prepare (int numChannels, double sampleRate)
 }
 
 Renderer::Result Renderer::render (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const Names& names,
-                                   const Progress& progress, const std::atomic<bool>* stop)
+                                   const Progress& progress)
 {
     jassert (reader.numChannels == 1 || reader.numChannels == 2);
     jassert (writer.getNumChannels() == (int) reader.numChannels);
@@ -42,9 +42,9 @@ Renderer::Result Renderer::render (juce::AudioFormatReader& reader, juce::AudioF
     Result result;
 
     if (settings.doublePrecision)
-        result = renderIn<double> (reader, writer, names, progress, stop);
+        result = renderIn<double> (reader, writer, names, progress);
     else
-        result = renderIn<float> (reader, writer, names, progress, stop);
+        result = renderIn<float> (reader, writer, names, progress);
 
     processor.releaseResources();
     return result;
@@ -52,7 +52,7 @@ Renderer::Result Renderer::render (juce::AudioFormatReader& reader, juce::AudioF
 
 template <typename Sample>
 Renderer::Result Renderer::renderIn (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const Names& names,
-                                     const Progress& progress, const std::atomic<bool>* stop)
+                                     const Progress& progress)
 {
     const auto numChannels = (int) reader.numChannels;
     const auto blockSize = settings.blockSize;
@@ -89,9 +89,6 @@ Renderer::Result Renderer::renderIn (juce::AudioFormatReader& reader, juce::Audi
 
     for (juce::int64 position = 0; position < processedLength; position += blockSize)
     {
-        if (stop != nullptr && stop->load (std::memory_order_relaxed))
-            throw RenderError (RenderError::Kind::interrupted, ("interrupted; " + names.output + " was not written").toStdString());
-
         const auto length = (int) juce::jmin ((juce::int64) blockSize, processedLength - position);
         const auto fromInput = (int) juce::jlimit ((juce::int64) 0, (juce::int64) length, inputLength - position);
 

@@ -6,7 +6,6 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <atomic>
 #include <functional>
 
 // Streams a file through the processor as a host's offline render does: the processor is set up
@@ -53,14 +52,14 @@ public:
     };
 
     // The reader must have one or two channels and the writer as many. Throws an I/O RenderError
-    // if the reader or the writer fails, an interrupted one as soon as `stop` is set.
+    // if the reader or the writer fails.
     Result render (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const Names& names,
-                   const Progress& progress = {}, const std::atomic<bool>* stop = nullptr);
+                   const Progress& progress = {});
 
 private:
     template <typename Sample>
     Result renderIn (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const Names& names,
-                     const Progress& progress, const std::atomic<bool>* stop);
+                     const Progress& progress);
 
     void prepare (int numChannels, double sampleRate);
 

@@ -1,6 +1,7 @@
 #include "SafeOutputFile.h"
 
 #include "RenderError.h"
+#include "SignalCleanup.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -53,6 +54,7 @@ SafeOutputFile::SafeOutputFile (const FileArgument& targetFile, bool replaceExis
         throw RenderError::io (describe (target, "write", errno));
 
     temporary = juce::File (juce::String::fromUTF8 (path.c_str()));
+    SignalCleanup::setUnfinishedFile (path.c_str());
     ::fchmod (fd, permissionsForNewFiles());
 }
 
@@ -63,6 +65,8 @@ SafeOutputFile::~SafeOutputFile()
 
     if (! committed && temporary != juce::File())
         ::unlink (temporary.getFullPathName().toRawUTF8());
+
+    SignalCleanup::clearUnfinishedFile();
 }
 
 std::unique_ptr<juce::OutputStream> SafeOutputFile::takeStream()
@@ -89,6 +93,7 @@ void SafeOutputFile::commit()
 
     moveIntoPlace();
     committed = true;
+    SignalCleanup::clearUnfinishedFile();
 
     // Make the rename itself durable.
     const auto folderFd = ::open (target.file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);

@@ -8,7 +8,8 @@
 // An output file that appears complete or not at all. Everything is written to a hidden
 // temporary file in the target's own folder (so the final rename stays on one file system and is
 // atomic); commit() moves it into place only if every byte reached the disk, and the destructor
-// removes it otherwise, also when the render stops with an error or is interrupted.
+// removes it otherwise: when the render stops with an error, and (through SignalCleanup) when the
+// program is interrupted.
 class SafeOutputFile
 {
 public:
