@@ -144,41 +144,47 @@ TEST_F (RenderErrors, AnInterruptedRenderLeavesNoFileBehind)
     // Long enough to be caught in the middle: a minute of audio, one sample per block.
     writeAudio (file ("long.wav"), testSignal (2, 48000 * 60, 48000.0), 48000.0, 16);
     const auto before = listing();
+    const auto errPath = captures.getChildFile ("err").getFullPathName().toStdString();
 
-    const auto outPath = captures.getChildFile ("out").getFullPathName().toStdString();
-    const auto pid = ::fork();
-
-    if (pid == 0)
+    for (auto signalNumber : { SIGINT, SIGTERM })
     {
-        if (::chdir (folder.getFullPathName().toRawUTF8()) != 0)
-            ::_exit (125);
+        SCOPED_TRACE (signalNumber == SIGINT ? "Ctrl-C" : "kill");
+        const auto pid = ::fork();
 
-        const auto devNull = ::open ("/dev/null", O_WRONLY);
-        ::dup2 (devNull, STDOUT_FILENO);
-        ::dup2 (devNull, STDERR_FILENO);
-        ::execl (ORBEL_RENDER_PROGRAM, ORBEL_RENDER_PROGRAM, "long.wav", "out.wav", "--block", "1", (char*) nullptr);
-        ::_exit (127);
+        if (pid == 0)
+        {
+            if (::chdir (folder.getFullPathName().toRawUTF8()) != 0)
+                ::_exit (125);
+
+            const auto devNull = ::open ("/dev/null", O_WRONLY);
+            const auto errFd = ::open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2 (devNull, STDOUT_FILENO);
+            ::dup2 (errFd, STDERR_FILENO);
+            ::execl (ORBEL_RENDER_PROGRAM, ORBEL_RENDER_PROGRAM, "long.wav", "out.wav", "--block", "1", (char*) nullptr);
+            ::_exit (127);
+        }
+
+        ASSERT_GT (pid, 0);
+
+        // Wait for the temporary file to appear, then interrupt.
+        auto started = false;
+
+        for (int attempt = 0; attempt < 1000 && ! started; ++attempt)
+        {
+            juce::Thread::sleep (5);
+
+            for (const auto& name : listing())
+                started = started || name.startsWith (".out.wav.");
+        }
+
+        ASSERT_TRUE (started);
+        ::kill (pid, signalNumber);
+
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_EQ (WEXITSTATUS (status), 128 + signalNumber);
+        EXPECT_EQ (captures.getChildFile ("err").loadFileAsString(), "orbel-render: interrupted; no output file was left behind\n");
+        EXPECT_EQ (listing(), before);
     }
-
-    ASSERT_GT (pid, 0);
-
-    // Wait for the temporary file to appear, then press Ctrl-C.
-    auto started = false;
-
-    for (int attempt = 0; attempt < 1000 && ! started; ++attempt)
-    {
-        juce::Thread::sleep (5);
-
-        for (const auto& name : listing())
-            started = started || name.startsWith (".out.wav.");
-    }
-
-    ASSERT_TRUE (started);
-    ::kill (pid, SIGINT);
-
-    int status = 0;
-    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
-    ASSERT_TRUE (WIFEXITED (status));
-    EXPECT_EQ (WEXITSTATUS (status), 130);
-    EXPECT_EQ (listing(), before);
 }
