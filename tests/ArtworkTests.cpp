@@ -378,9 +378,13 @@ TEST (Artwork, LampIsOpaqueAmberAtItsCentreAndFadesOutToTheEdges)
             auto r = std::hypot ((float) x + 0.5f - 25.5f, (float) y + 0.5f - 25.5f);
 
             if (r <= 13.5f)
+            {
                 ASSERT_EQ (alphaAt (lamp, x, y), 255) << x << ", " << y;
+            }
             else if (r >= 25.5f)
+            {
                 ASSERT_EQ (alphaAt (lamp, x, y), 0) << x << ", " << y;
+            }
         }
     }
 

@@ -89,7 +89,9 @@ TEST (Biquad, DesignsHaveTheirGainsAtDcCentreAndNyquist)
         EXPECT_NEAR (std::abs (response (c.coefficients, pi)), c.nyquist, 1e-9);
 
         if (c.centre > 0)
+        {
             EXPECT_NEAR (std::abs (response (c.coefficients, c.centre)), c.atCentre, 1e-9);
+        }
 
         EXPECT_TRUE (isStable (c.coefficients));
     }
