@@ -11,6 +11,8 @@
 #include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
 
+#include "RenderedFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -371,52 +373,9 @@ namespace
     // Both draw their output noise independently, each below 1e-5.
     constexpr float renderTolerance = 2.0e-5f;
 
-    using Signal = std::vector<std::vector<float>>;
-
-    void writeFloatWav (const juce::File& file, const Signal& signal)
-    {
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate,
-                                                                             (unsigned int) signal.size(), 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        std::vector<const float*> channels;
-
-        for (const auto& channel : signal)
-            channels.push_back (channel.data());
-
-        ASSERT_TRUE (writer->writeFromFloatArrays (channels.data(), (int) channels.size(), (int) signal[0].size()));
-    }
-
-    Signal readWav (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-
-        if (reader == nullptr)
-            return {};
-
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        Signal signal;
-
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            signal.emplace_back (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples());
-
-        return signal;
-    }
-
-    int runToTheEnd (const juce::StringArray& arguments, juce::String& output)
-    {
-        juce::ChildProcess process;
-
-        if (! process.start (arguments))
-            return -1;
-
-        output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        return (int) process.getExitCode();
-    }
+    using renderedFiles::Signal;
+    using renderedFiles::readWav;
+    using renderedFiles::runToTheEnd;
 }
 
 TEST (Lv2Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
@@ -461,7 +420,7 @@ TEST (Lv2Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
     for (auto& channel : output)
         channel.erase (channel.begin(), channel.begin() + (std::ptrdiff_t) latency);
 
-    writeFloatWav (juce::File (juce::SystemStats::getEnvironmentVariable (childOutput, {})), output);
+    renderedFiles::writeFloatWav (juce::File (juce::SystemStats::getEnvironmentVariable (childOutput, {})), output, sampleRate);
 }
 
 TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
@@ -485,7 +444,7 @@ TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
     const auto hostedFile = folder.getChildFile ("lv2.wav");
 
     const auto input = testSignal (2, (int) (0.25 * sampleRate));
-    writeFloatWav (inputFile, input);
+    renderedFiles::writeFloatWav (inputFile, input, sampleRate);
 
     for (const auto& c : cases)
     {

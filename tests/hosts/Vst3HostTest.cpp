@@ -3,6 +3,8 @@
 
 #include "../reference/ReferenceSignalPath.h"
 
+#include "RenderedFiles.h"
+
 #include <gtest/gtest.h>
 
 // Loads the built VST3 bundle through JUCE's hosting side, as a VST3 host would: this program
@@ -201,7 +203,9 @@ TEST (Vst3Host, StateSavedThroughTheWrapperRestoresIntoASecondInstance)
 
 namespace
 {
-    using Signal = std::vector<std::vector<float>>;
+    using renderedFiles::Signal;
+    using renderedFiles::readWav;
+    using renderedFiles::runToTheEnd;
 
     constexpr const char* childInput = "ORBEL_VST3_RENDER_INPUT";
     constexpr const char* childOutput = "ORBEL_VST3_RENDER_OUTPUT";
@@ -210,39 +214,6 @@ namespace
     // The processor's output noise is drawn independently by each instance; its amplitude is
     // below 1e-5, so two renders differ by less than twice that.
     constexpr float noiseTolerance = 2.0e-5f;
-
-    void writeFloatWav (const juce::File& file, const Signal& signal)
-    {
-        file.deleteFile();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate,
-                                                                             (unsigned int) signal.size(), 32, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        std::vector<const float*> channels;
-
-        for (const auto& channel : signal)
-            channels.push_back (channel.data());
-
-        ASSERT_TRUE (writer->writeFromFloatArrays (channels.data(), (int) channels.size(), (int) signal[0].size()));
-    }
-
-    Signal readWav (const juce::File& file)
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-
-        if (reader == nullptr)
-            return {};
-
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
-        Signal signal;
-
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-            signal.emplace_back (buffer.getReadPointer (channel), buffer.getReadPointer (channel) + buffer.getNumSamples());
-
-        return signal;
-    }
 
     // What a host does for an offline render: the input and then the reported latency's worth
     // of silence, in blocks, with the first samples of the output dropped.
@@ -292,16 +263,6 @@ namespace
         plugin->releaseResources();
         return output;
     }
-
-    int runToTheEnd (juce::ChildProcess& process, const juce::StringArray& arguments, juce::String& output)
-    {
-        if (! process.start (arguments))
-            return -1;
-
-        output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        return (int) process.getExitCode();
-    }
 }
 
 TEST (Vst3Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
@@ -317,7 +278,7 @@ TEST (Vst3Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
 
     const auto output = renderThroughVst3 (readWav (juce::File (inputPath)), settings);
     ASSERT_FALSE (output.empty());
-    writeFloatWav (juce::File (juce::SystemStats::getEnvironmentVariable (childOutput, {})), output);
+    renderedFiles::writeFloatWav (juce::File (juce::SystemStats::getEnvironmentVariable (childOutput, {})), output, sampleRate);
 }
 
 TEST (Vst3Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
@@ -350,7 +311,7 @@ TEST (Vst3Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
                                                         + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 3520.0 * i / sampleRate)
                                                         + 0.05 * (random.nextDouble() * 2.0 - 1.0)));
 
-    writeFloatWav (inputFile, input);
+    renderedFiles::writeFloatWav (inputFile, input, sampleRate);
 
     for (const auto& c : cases)
     {
@@ -364,17 +325,15 @@ TEST (Vst3Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
         for (const auto& setting : c.settings)
             renderArguments.addArray ({ "--set", setting });
 
-        juce::ChildProcess renderer;
         juce::String rendererOutput;
-        ASSERT_EQ (runToTheEnd (renderer, renderArguments, rendererOutput), 0) << rendererOutput;
+        ASSERT_EQ (runToTheEnd (renderArguments, rendererOutput), 0) << rendererOutput;
 
         ::setenv (childInput, inputFile.getFullPathName().toRawUTF8(), 1);
         ::setenv (childOutput, hostedFile.getFullPathName().toRawUTF8(), 1);
         ::setenv (childSettings, c.settings.joinIntoString ("\n").toRawUTF8(), 1);
 
-        juce::ChildProcess host;
         juce::String hostOutput;
-        const auto hostStatus = runToTheEnd (host, { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+        const auto hostStatus = runToTheEnd ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
                                                      "--gtest_filter=Vst3Host.RendersOneFileWhenStartedByTheComparisonWithOrbelRender" },
                                              hostOutput);
 
