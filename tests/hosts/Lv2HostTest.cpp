@@ -375,7 +375,6 @@ namespace
 
     using renderedFiles::Signal;
     using renderedFiles::readWav;
-    using renderedFiles::runToTheEnd;
 }
 
 TEST (Lv2Host, RendersOneFileWhenStartedByTheComparisonWithOrbelRender)
@@ -440,8 +439,6 @@ TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
     const auto folder = juce::File::createTempFile ("orbel-lv2-render");
     ASSERT_TRUE (folder.createDirectory());
     const auto inputFile = folder.getChildFile ("input.wav");
-    const auto renderedFile = folder.getChildFile ("orbel-render.wav");
-    const auto hostedFile = folder.getChildFile ("lv2.wav");
 
     const auto input = testSignal (2, (int) (0.25 * sampleRate));
     renderedFiles::writeFloatWav (inputFile, input, sampleRate);
@@ -449,45 +446,9 @@ TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        renderedFile.deleteFile();
-        hostedFile.deleteFile();
-
-        juce::StringArray renderArguments { ORBEL_RENDER_PROGRAM, inputFile.getFullPathName(), renderedFile.getFullPathName(),
-                                            "--bits", "32f", "--block", juce::String (renderBlockSize), "--quiet" };
-
-        for (const auto& setting : c.settings)
-            renderArguments.addArray ({ "--set", setting });
-
-        juce::String rendererOutput;
-        ASSERT_EQ (runToTheEnd (renderArguments, rendererOutput), 0) << rendererOutput;
-
-        ::setenv (childInput, inputFile.getFullPathName().toRawUTF8(), 1);
-        ::setenv (childOutput, hostedFile.getFullPathName().toRawUTF8(), 1);
-        ::setenv (childSettings, c.settings.joinIntoString ("\n").toRawUTF8(), 1);
-
-        juce::String hostOutput;
-        const auto hostStatus = runToTheEnd ({ juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-                                               "--gtest_filter=Lv2Host.RendersOneFileWhenStartedByTheComparisonWithOrbelRender" },
-                                             hostOutput);
-
-        for (auto* variable : { childInput, childOutput, childSettings })
-            ::unsetenv (variable);
-
-        ASSERT_EQ (hostStatus, 0) << hostOutput;
-
-        const auto rendered = readWav (renderedFile);
-        const auto hosted = readWav (hostedFile);
-        ASSERT_EQ (rendered.size(), 2u);
-        ASSERT_EQ (hosted.size(), 2u);
-
-        for (size_t channel = 0; channel < 2; ++channel)
-        {
-            ASSERT_EQ (rendered[channel].size(), input[channel].size());
-            ASSERT_EQ (hosted[channel].size(), input[channel].size());
-
-            for (size_t i = 0; i < rendered[channel].size(); ++i)
-                ASSERT_NEAR (hosted[channel][i], rendered[channel][i], renderTolerance) << "channel " << channel << " sample " << i;
-        }
+        renderedFiles::expectHostedMatchesOrbelRender (ORBEL_RENDER_PROGRAM, inputFile, input, c.settings, renderBlockSize,
+                                                       { childInput, childOutput, childSettings, "Lv2Host.RendersOneFileWhenStartedByTheComparisonWithOrbelRender" },
+                                                       renderTolerance);
     }
 
     folder.deleteRecursively();
