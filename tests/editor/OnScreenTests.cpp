@@ -3,6 +3,7 @@
 // on-screen ctest entry) and skip where there is no display.
 
 #include "EditorFixture.h"
+#include "HostDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -12,31 +13,6 @@ using namespace editortest;
 
 namespace
 {
-    // Xlib's default error handler ends the process at the first error, however harmless. Hosts
-    // install their own handler, and JUCE does so in a standalone application; a test program has
-    // to do the same. On an X server without a window manager JUCE's first window already causes
-    // one: it names the WM_PROTOCOLS atom, which nobody has created there.
-    int ignoreXError (void*, void*)
-    {
-        return 0;
-    }
-
-    bool haveDisplay()
-    {
-        const auto* display = std::getenv ("DISPLAY");
-
-        if (display == nullptr || *display == 0)
-            return false;
-
-        static juce::DynamicLibrary x11 ("libX11.so.6");
-        using Handler = int (*) (void*, void*);
-
-        if (auto* setErrorHandler = reinterpret_cast<Handler (*) (Handler)> (x11.getFunction ("XSetErrorHandler")))
-            setErrorHandler (ignoreXError);
-
-        return true;
-    }
-
     /** An editor in a window of its own, as a host shows it. */
     struct EditorWindow : public OpenEditor
     {
@@ -100,7 +76,7 @@ namespace
 
 TEST (OnScreen, ScreenReadersHearEachControlWithItsValue)
 {
-    if (! haveDisplay())
+    if (! hostDisplay::prepare())
         GTEST_SKIP() << "needs a display";
 
     Processor processor;
@@ -157,7 +133,7 @@ TEST (OnScreen, ScreenReadersHearEachControlWithItsValue)
 
 TEST (OnScreen, ScreenReaderActionsReachTheHostLikeTheMouse)
 {
-    if (! haveDisplay())
+    if (! hostDisplay::prepare())
         GTEST_SKIP() << "needs a display";
 
     Processor processor;
@@ -185,7 +161,7 @@ TEST (OnScreen, ScreenReaderActionsReachTheHostLikeTheMouse)
 
 TEST (OnScreen, WindowMouseInputReachesTheControls)
 {
-    if (! haveDisplay())
+    if (! hostDisplay::prepare())
         GTEST_SKIP() << "needs a display";
 
     Processor processor;
@@ -223,7 +199,7 @@ TEST (OnScreen, WindowMouseInputReachesTheControls)
 
 TEST (OnScreen, OnlyAnEditableLabelOpensItsTextEditorOnAClick)
 {
-    if (! haveDisplay())
+    if (! hostDisplay::prepare())
         GTEST_SKIP() << "needs a display";
 
     struct Case { const char* what; bool asVersionReadOut; bool opens; };

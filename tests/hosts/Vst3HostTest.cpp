@@ -3,6 +3,7 @@
 
 #include "../reference/ReferenceSignalPath.h"
 
+#include "../HostDisplay.h"
 #include "RenderedFiles.h"
 
 #include <gtest/gtest.h>
@@ -333,30 +334,6 @@ namespace juce
 
 namespace
 {
-    int ignoreXError (void*, void*)
-    {
-        return 0;
-    }
-
-    // A host installs its own X error handler; without one, Xlib ends the process at the first
-    // harmless error, and a bare X server without a window manager gives one as soon as JUCE
-    // names the WM_PROTOCOLS atom for a new window.
-    bool openDisplayLikeAHost()
-    {
-        const auto* display = std::getenv ("DISPLAY");
-
-        if (display == nullptr || *display == 0)
-            return false;
-
-        static juce::DynamicLibrary x11 ("libX11.so.6");
-        using Handler = int (*) (void*, void*);
-
-        if (auto* setErrorHandler = reinterpret_cast<Handler (*) (Handler)> (x11.getFunction ("XSetErrorHandler")))
-            setErrorHandler (ignoreXError);
-
-        return true;
-    }
-
     void runMessagesFor (int ms)
     {
         const auto end = juce::Time::getMillisecondCounterHiRes() + ms;
@@ -382,7 +359,7 @@ namespace
 
 TEST (Vst3HostEditor, ShowsThePanelInItsWindow)
 {
-    if (! openDisplayLikeAHost())
+    if (! hostDisplay::prepare())
         GTEST_SKIP() << "needs a display";
 
     auto plugin = loadPlugin();
