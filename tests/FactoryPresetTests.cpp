@@ -1,6 +1,7 @@
 #include "plugin/FactoryPresetState.h"
-#include "plugin/ParameterIds.h"
 #include "tools/render/DemoSignal.h"
+
+#include "FactoryPresetValues.h"
 
 #include <gtest/gtest.h>
 
@@ -9,27 +10,6 @@
 
 namespace
 {
-    constexpr float valueTolerance = 1.0e-4f;
-
-    struct Expected
-    {
-        const char* id;
-        float plainValue;
-    };
-
-    std::vector<Expected> expectedValues (const FactoryPreset& preset)
-    {
-        return { { ParameterIds::trim, preset.trim },
-                 { ParameterIds::drive, preset.drive },
-                 { ParameterIds::output, preset.output },
-                 { ParameterIds::asymmetry, preset.asymmetry },
-                 { ParameterIds::freqResponse, preset.freqResponse },
-                 { ParameterIds::crosstalkLevel, preset.crosstalkLevel },
-                 { ParameterIds::relaxed, preset.relaxed ? 1.0f : 0.0f },
-                 { ParameterIds::vuMode, (float) preset.vuMode },
-                 { ParameterIds::bypass, preset.bypass ? 1.0f : 0.0f } };
-    }
-
     float plainValueOf (Processor& processor, const char* id)
     {
         for (auto* p : processor.getParameters())
@@ -104,10 +84,8 @@ TEST (FactoryPresets, EachLoadsToExactlyItsTableValuesAndSavesTheSameBytesAgain)
 
         processor.setStateInformation (state.getData(), (int) state.getSize());
 
-        // The parameters snap to their steps in single precision (-0.8 dB comes back as
-        // -0.799999); a value off the step grid would move by at least half a step.
-        for (const auto& expected : expectedValues (preset))
-            EXPECT_NEAR (plainValueOf (processor, expected.id), expected.plainValue, valueTolerance) << expected.id;
+        for (const auto& expected : expectedPresetValues (preset))
+            EXPECT_NEAR (plainValueOf (processor, expected.id), expected.plainValue, presetValueTolerance) << expected.id;
 
         juce::MemoryBlock saved;
         processor.getStateInformation (saved);
