@@ -164,3 +164,13 @@ TEST (FactoryPresets, FindIgnoresCaseAndSuggestsTheNearestNames)
             EXPECT_EQ (nearest[0], c.nearest);
     }
 }
+
+// The README's preset list is written by hand for readers; it must not drift from the table.
+TEST (FactoryPresets, AreListedInTheReadmeWithTheirDescriptions)
+{
+    const auto readme = juce::File (ORBEL_SOURCE_DIR).getChildFile ("README.md").loadFileAsString();
+    ASSERT_TRUE (readme.isNotEmpty());
+
+    for (const auto& preset : FactoryPresets::all())
+        EXPECT_TRUE (readme.contains ("| " + juce::String (preset.name) + " | " + preset.description + " |\n")) << preset.name;
+}
