@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // Loads the built VST3 bundle through JUCE's hosting side, as a VST3 host would: this program
-// has none of our code linked in.
+// has none of our code linked in but the factory presets' table of values.
 
 namespace
 {
