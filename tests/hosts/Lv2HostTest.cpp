@@ -9,10 +9,13 @@
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
 #include "HeapCalls.h"
 #include "RenderedFiles.h"
+#include "tests/FactoryPresetValues.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,8 @@ namespace
 
         ~Lv2Host()
         {
+            lilv_nodes_free (relatedPresets);
+
             if (instance != nullptr)
             {
                 lilv_instance_deactivate (instance);
@@ -163,6 +168,77 @@ namespace
 
         // Heap calls the plug-in made on this thread during the last run.
         long heapCallsInLastRun = 0;
+
+        // The presets the bundle offers this plug-in, by the label a host's menu shows.
+        std::map<std::string, const LilvNode*> presetsByLabel()
+        {
+            std::map<std::string, const LilvNode*> presets;
+            auto* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+            auto* labelPredicate = lilv_new_uri (world, LILV_NS_RDFS "label");
+            relatedPresets = lilv_plugin_get_related (plugin, presetClass);
+
+            LILV_FOREACH (nodes, i, relatedPresets)
+            {
+                const auto* preset = lilv_nodes_get (relatedPresets, i);
+                lilv_world_load_resource (world, preset);
+
+                if (auto* label = lilv_world_get (world, preset, labelPredicate, nullptr))
+                {
+                    presets[lilv_node_as_string (label)] = preset;
+                    lilv_node_free (label);
+                }
+            }
+
+            lilv_node_free (presetClass);
+            lilv_node_free (labelPredicate);
+            return presets;
+        }
+
+        // As a host applies a preset: its state read from the bundle and restored into the instance.
+        bool applyPreset (const LilvNode* preset)
+        {
+            auto* state = lilv_state_new_from_world (world, &urids.mapFeature, preset);
+
+            if (state == nullptr)
+                return false;
+
+            const LV2_Feature* featureList[] = { &features[0], &features[1], nullptr };
+            lilv_state_restore (state, instance, [] (const char*, void*, const void*, uint32_t, uint32_t) {}, nullptr, 0, featureList);
+            lilv_state_free (state);
+            return true;
+        }
+
+        // The state the plug-in saves now, through its state interface, as the bytes it keeps
+        // under JUCE's state property.
+        juce::MemoryBlock savedState()
+        {
+            const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+            juce::MemoryBlock block;
+
+            if (iface == nullptr)
+                return block;
+
+            struct Store
+            {
+                LV2_URID key;
+                LV2_URID stringType;
+                juce::MemoryBlock* block;
+            } store { urids.map (ORBEL_LV2_URI ":StateString"), urids.map (LV2_ATOM__String), &block };
+
+            const auto storeValue = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+            {
+                auto& s = *static_cast<Store*> (handle);
+
+                if (key == s.key && type == s.stringType)
+                    s.block->fromBase64Encoding (juce::String::fromUTF8 (static_cast<const char*> (value), (int) size - 1));
+
+                return LV2_STATE_SUCCESS;
+            };
+
+            const LV2_Feature* featureList[] = { &features[0], &features[1], nullptr };
+            iface->save (lilv_instance_get_handle (instance), storeValue, &store, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, featureList);
+            return block;
+        }
 
         size_t numAudioInputs() const { return audioInputs.size(); }
         size_t numAudioOutputs() const { return audioOutputs.size(); }
@@ -249,6 +325,7 @@ namespace
         LilvWorld* world = nullptr;
         const LilvPlugin* plugin = nullptr;
         LilvInstance* instance = nullptr;
+        LilvNodes* relatedPresets = nullptr;
         UridMap urids;
 
         float sampleRateOption = 0.0f;
@@ -538,4 +615,45 @@ TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
     }
 
     folder.deleteRecursively();
+}
+
+// Every factory preset, as an LV2 host finds it in the bundle by its label and applies it,
+// leaves the plug-in with exactly the preset table's values, whatever it held before.
+TEST (Lv2Host, EveryFactoryPresetIsListedAndLoadsTheTableValues)
+{
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    const auto presets = host.presetsByLabel();
+    const auto in = testSignal (2, 64);
+
+    for (const auto& preset : FactoryPresets::all())
+    {
+        SCOPED_TRACE (preset.name);
+        const auto found = presets.find (preset.name);
+        ASSERT_NE (found, presets.end()) << "not listed";
+
+        // First every parameter to the far end of its range from the preset's value.
+        Processor reference;
+        std::vector<Setting> elsewhere;
+
+        for (const auto& expected : expectedPresetValues (preset))
+            for (auto* p : reference.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->paramID == expected.id)
+                    elsewhere.push_back ({ expected.id, ranged->convertFrom0to1 (ranged->convertTo0to1 (expected.plainValue) < 0.5f ? 1.0f : 0.0f) });
+
+        std::vector<std::vector<float>> out (2);
+        host.run (in, out, 0, 64, elsewhere);
+
+        ASSERT_TRUE (host.applyPreset (found->second));
+        const auto state = host.savedState();
+        ASSERT_GT (state.getSize(), 0u);
+
+        Processor loaded;
+        loaded.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (const auto& expected : expectedPresetValues (preset))
+            for (auto* p : loaded.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->paramID == expected.id)
+                    EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValue()), expected.plainValue, presetValueTolerance) << expected.id;
+    }
 }

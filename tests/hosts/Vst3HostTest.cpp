@@ -6,11 +6,12 @@
 #include "../HostDisplay.h"
 #include "HeapCalls.h"
 #include "RenderedFiles.h"
+#include "tests/FactoryPresetValues.h"
 
 #include <gtest/gtest.h>
 
 // Loads the built VST3 bundle through JUCE's hosting side, as a VST3 host would: this program
-// has none of our code linked in.
+// has none of our code linked in but the factory presets' table of values.
 
 namespace
 {
@@ -516,4 +517,58 @@ TEST (Vst3HostEditor, ShowsThePanelInItsWindow)
     editor->removeFromDesktop();
     editor.reset();
     runMessagesFor (100);
+}
+
+// Every generated .vstpreset, loaded the way a VST3 host loads a preset file into the built
+// plug-in, gives exactly the preset table's values, whatever the plug-in held before. The values
+// are read back as the host sees them: numbers from the parameters' texts, the switches' texts,
+// the meter mode's step.
+namespace
+{
+    bool showsValue (juce::AudioProcessorParameter& parameter, const ExpectedPresetValue& expected)
+    {
+        const juce::String id (expected.id);
+
+        if (id == ParameterIds::relaxed || id == ParameterIds::bypass)
+            return parameter.getCurrentValueAsText() == (expected.plainValue != 0.0f ? "On" : "Off");
+
+        if (id == ParameterIds::vuMode)
+            return juce::roundToInt (parameter.getValue() * (float) (parameter.getNumSteps() - 1)) == (int) expected.plainValue;
+
+        return std::abs (parameter.getCurrentValueAsText().getFloatValue() - expected.plainValue) < presetValueTolerance;
+    }
+}
+
+TEST (Vst3Host, EveryFactoryPresetFileLoadsTheTableValues)
+{
+    for (const auto& preset : FactoryPresets::all())
+    {
+        SCOPED_TRACE (preset.name);
+        const auto file = juce::File (ORBEL_VST3_PRESETS).getChildFile (FactoryPresets::fileNameFor (preset) + ".vstpreset");
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+
+        // Every parameter first to an end of its range where it shows another value.
+        for (const auto& expected : expectedPresetValues (preset))
+        {
+            auto* parameter = findParameter (*plugin, expected.id);
+            ASSERT_NE (parameter, nullptr) << expected.id;
+            parameter->setValueNotifyingHost (1.0f);
+
+            if (showsValue (*parameter, expected))
+                parameter->setValueNotifyingHost (0.0f);
+        }
+
+        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), data));
+
+        for (const auto& expected : expectedPresetValues (preset))
+        {
+            auto* parameter = findParameter (*plugin, expected.id);
+            EXPECT_TRUE (showsValue (*parameter, expected))
+                << expected.id << " shows " << parameter->getCurrentValueAsText() << ", the table says " << expected.plainValue;
+        }
+    }
 }
