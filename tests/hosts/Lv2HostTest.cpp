@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,6 +150,21 @@ namespace
                 out[ch].insert (out[ch].end(), audioOutputs[ch].begin(), audioOutputs[ch].begin() + length);
         }
 
+        // Messages of any shape, forged into the next block's input after its settings.
+        using MessageWriter = std::function<void (LV2_Atom_Forge&, UridMap&)>;
+
+        void sendWithNextBlock (MessageWriter writer) { pendingMessages.push_back (std::move (writer)); }
+
+        // Writes a value into a parameter's control port, as a host's control or automation does.
+        void setPort (const char* symbol, float value)
+        {
+            auto* symbolNode = lilv_new_string (world, symbol);
+            const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode);
+            lilv_node_free (symbolNode);
+            ASSERT_NE (port, nullptr) << symbol;
+            controlValues[lilv_port_get_index (plugin, port)] = value;
+        }
+
         size_t numAudioInputs() const { return audioInputs.size(); }
         size_t numAudioOutputs() const { return audioOutputs.size(); }
         float reportedLatency() const { return latency; }
@@ -190,8 +208,15 @@ namespace
                     const auto isEnabledPort = designation != nullptr && lilv_node_equals (designation, enabledDesignation);
                     lilv_node_free (designation);
 
+                    // Like any host, start each control input at its default: the enabled
+                    // port on, every parameter's port at the parameter's default.
                     if (isInput)
-                        controlValues[index] = isEnabledPort ? 1.0f : 0.0f;
+                    {
+                        LilvNode* defaultValue = nullptr;
+                        lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
+                        controlValues[index] = isEnabledPort ? 1.0f : (defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f);
+                        lilv_node_free (defaultValue);
+                    }
 
                     lilv_instance_connect_port (instance, index, isInput ? &controlValues[index] : &latency);
                 }
@@ -223,6 +248,13 @@ namespace
                 lv2_atom_forge_pop (&forge, &objectFrame);
             }
 
+            for (const auto& writer : pendingMessages)
+            {
+                lv2_atom_forge_frame_time (&forge, 0);
+                writer (forge, urids);
+            }
+
+            pendingMessages.clear();
             lv2_atom_forge_pop (&forge, &sequenceFrame);
         }
 
@@ -240,6 +272,7 @@ namespace
         std::vector<float> controlValues;
         float latency = -1.0f;
         std::vector<uint8_t> inputSequence, outputSequence;
+        std::vector<MessageWriter> pendingMessages;
     };
 
     std::vector<std::vector<float>> testSignal (int numChannels, int numSamples)
@@ -452,4 +485,109 @@ TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
     }
 
     folder.deleteRecursively();
+}
+
+// What a confused or hostile host may send: messages for properties the plug-in does not have,
+// values of the wrong type, not a number or out of range, objects that are not patch:Set, and
+// such values written into the parameters' control ports. Each is ignored or clamped into the
+// range, and the plug-in then sounds exactly as our processor does with what it kept.
+TEST (Lv2Host, IgnoresOrClampsMessagesAndPortValuesItCannotUse)
+{
+    using Forge = LV2_Atom_Forge;
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    const std::string prefix = ORBEL_LV2_URI ":";
+
+    // A patch:Set whose property and value the caller forges.
+    const auto patchSet = [] (std::function<void (Forge&, UridMap&)> propertyAndValue)
+    {
+        return [propertyAndValue] (Forge& forge, UridMap& urids)
+        {
+            LV2_Atom_Forge_Frame frame;
+            lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_PATCH__Set));
+            propertyAndValue (forge, urids);
+            lv2_atom_forge_pop (&forge, &frame);
+        };
+    };
+
+    const auto property = [prefix] (const char* id)
+    {
+        return [uri = prefix + id] (Forge& forge, UridMap& urids)
+        {
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, urids.map (uri.c_str()));
+        };
+    };
+
+    const auto floatValue = [] (float v) { return [v] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_float (&f, v); }; };
+    const auto intValue = [] (int32_t v) { return [v] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_int (&f, v); }; };
+    const auto doubleValue = [] (double v) { return [v] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_double (&f, v); }; };
+    const auto stringValue = [] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_string (&f, "7", 1); };
+    const auto both = [] (auto a, auto b) { return [a, b] (Forge& f, UridMap& u) { a (f, u); b (f, u); }; };
+
+    struct PortValue
+    {
+        const char* symbol;
+        float value;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Lv2Host::MessageWriter> messages;
+        std::vector<PortValue> ports;
+        std::vector<Setting> kept;      // what the plug-in should then use, besides the trim
+    };
+
+    const Case cases[] = {
+        { "a property it does not have", { patchSet (both (property ("Loudness"), floatValue (3.0f))) }, {}, {} },
+        { "a property that is not a URID",
+          { patchSet (both ([] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__property)); lv2_atom_forge_int (&f, 2); },
+                            floatValue (7.0f))) }, {}, {} },
+        { "a text value", { patchSet (both (property ("Drive"), stringValue)) }, {}, {} },
+        { "no value", { patchSet (property ("Drive")) }, {}, {} },
+        { "a value that is not a number", { patchSet (both (property ("Drive"), floatValue (nan))) }, {}, {} },
+        { "an infinite value", { patchSet (both (property ("Drive"), floatValue (infinity))) }, {}, {} },
+        { "an object that is not patch:Set",
+          { [] (Forge& f, UridMap& u) { LV2_Atom_Forge_Frame frame; lv2_atom_forge_object (&f, &frame, 0, u.map (LV2_PATCH__Get)); lv2_atom_forge_pop (&f, &frame); } },
+          {}, {} },
+        { "a bare number", { [] (Forge& f, UridMap&) { lv2_atom_forge_float (&f, 7.0f); } }, {}, {} },
+        { "a value above the range", { patchSet (both (property ("Drive"), floatValue (100.0f))) }, {}, { { "Drive", 10.0f } } },
+        { "a whole number", { patchSet (both (property ("Drive"), intValue (7))) }, {}, { { "Drive", 7.0f } } },
+        { "a double below the range", { patchSet (both (property ("CrosstalkLevel"), doubleValue (-500.0))) }, {}, { { "CrosstalkLevel", -120.0f } } },
+        { "a port that is not a number", {}, { { "Drive", nan } }, {} },
+        { "a port far above the range", {}, { { "Drive", 1.0e9f } }, { { "Drive", 10.0f } } },
+        { "a switch's port between off and on", {}, { { "Relaxed", 0.7f } }, { { "Relaxed", 1.0f } } },
+        { "a choice's port below the range", {}, { { "VUmode", -3.0f } }, {} },
+    };
+
+    constexpr int blockSize = 256;
+    const auto in = testSignal (2, 3 * blockSize);
+    const Setting quietTrim { "Trim", -20.0f };     // keeps the level drift out of the comparison
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Lv2Host host;
+        ASSERT_TRUE (host.instantiate (blockSize));
+
+        for (const auto& message : c.messages)
+            host.sendWithNextBlock (message);
+
+        for (const auto& port : c.ports)
+            host.setPort (port.symbol, port.value);
+
+        std::vector<std::vector<float>> out (2);
+
+        for (int start = 0; start < (int) in[0].size(); start += blockSize)
+            host.run (in, out, start, blockSize, start == 0 ? std::vector<Setting> { quietTrim } : std::vector<Setting> {});
+
+        auto kept = c.kept;
+        kept.push_back (quietTrim);
+        const auto expected = runProcessor (in, blockSize, kept);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < out[ch].size(); ++i)
+                ASSERT_NEAR (out[ch][i], expected[ch][i], noiseTolerance) << "channel " << ch << " sample " << i;
+    }
 }
