@@ -109,6 +109,18 @@ void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
     processSamples (buffer);
 }
 
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    startBlock (buffer);
+    processBypassed (buffer);
+}
+
+void Processor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    startBlock (buffer);
+    processBypassed (buffer);
+}
+
 namespace
 {
     // ln 10 / 20: decibels to natural-log gain.
@@ -180,11 +192,7 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    isMono = getMainBusNumInputChannels() == 1;
+    startBlock (buffer);
 
     if (bypassParam->get())
     {
@@ -336,6 +344,17 @@ void Processor::processStereo (SampleType* left, SampleType* right, int numSampl
     mixAmount = mix[0];
 }
 
+template <typename SampleType>
+void Processor::startBlock (juce::AudioBuffer<SampleType>& buffer)
+{
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    isMono = getMainBusNumInputChannels() == 1;
+}
+
+// Each channel only passes through its dry delay line, which continues from wherever processed
+// or bypassed blocks left it: whichever way the block is bypassed, the audio stays in time.
 template <typename SampleType>
 void Processor::processBypassed (juce::AudioBuffer<SampleType>& buffer)
 {

@@ -11,6 +11,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/urid/urid.h>
 
+#include "HeapCalls.h"
 #include "RenderedFiles.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,11 @@ namespace
             for (size_t ch = 0; ch < audioInputs.size(); ++ch)
                 std::copy (in[ch].begin() + start, in[ch].begin() + start + length, audioInputs[ch].begin());
 
-            lilv_instance_run (instance, (uint32_t) length);
+            {
+                heapCalls::Counter counter;
+                lilv_instance_run (instance, (uint32_t) length);
+                heapCallsInLastRun = counter.calls();
+            }
 
             for (size_t ch = 0; ch < audioOutputs.size(); ++ch)
                 out[ch].insert (out[ch].end(), audioOutputs[ch].begin(), audioOutputs[ch].begin() + length);
@@ -164,6 +169,18 @@ namespace
             ASSERT_NE (port, nullptr) << symbol;
             controlValues[lilv_port_get_index (plugin, port)] = value;
         }
+
+        // The host's own bypass switch, the port designated lv2:enabled.
+        void setEnabled (bool shouldBeEnabled)
+        {
+            if (enabledPort != nullptr)
+                *enabledPort = shouldBeEnabled ? 1.0f : 0.0f;
+        }
+
+        bool hasEnabledPort() const { return enabledPort != nullptr; }
+
+        // Heap calls the plug-in made on this thread during the last run.
+        long heapCallsInLastRun = 0;
 
         size_t numAudioInputs() const { return audioInputs.size(); }
         size_t numAudioOutputs() const { return audioOutputs.size(); }
@@ -218,6 +235,9 @@ namespace
                         lilv_node_free (defaultValue);
                     }
 
+                    if (isInput && isEnabledPort)
+                        enabledPort = &controlValues[index];
+
                     lilv_instance_connect_port (instance, index, isInput ? &controlValues[index] : &latency);
                 }
             }
@@ -270,6 +290,7 @@ namespace
 
         std::vector<std::vector<float>> audioInputs, audioOutputs;
         std::vector<float> controlValues;
+        float* enabledPort = nullptr;
         float latency = -1.0f;
         std::vector<uint8_t> inputSequence, outputSequence;
         std::vector<MessageWriter> pendingMessages;
@@ -387,6 +408,71 @@ TEST (Lv2Host, OutputMatchesTheProcessorOnTheSameInputAndSettings)
                 ASSERT_NEAR (out[ch][i], expected[ch][i], noiseTolerance) << "channel " << ch << " sample " << i;
         }
     }
+}
+
+// The audio thread of a real host: the bundle, JUCE's LV2 wrapper included, makes no heap call
+// while it runs, however the host drives it, and whichever way it is bypassed the bypassed audio
+// is the input delayed by the latency the plug-in reports.
+TEST (Lv2Host, RunsWithoutHeapCallsAndBypassesInTime)
+{
+    enum class Run { processing, parameter, host };
+
+    struct Block
+    {
+        int size;
+        Run run;
+        std::vector<Setting> settings;
+    };
+
+    const std::vector<Setting> bypassOn { { "Bypass", 1.0f } }, bypassOff { { "Bypass", 0.0f } };
+
+    const Block blocks[] = {
+        { 256, Run::processing, {} }, { 256, Run::processing, { { "Drive", 7.0f }, { "CrosstalkLevel", -70.0f } } },
+        { 256, Run::host, {} }, { 0, Run::host, {} }, { 1, Run::host, {} }, { 1, Run::processing, {} },
+        { 64, Run::host, {} }, { 64, Run::processing, {} }, { 3, Run::host, {} }, { 3, Run::processing, { { "Relaxed", 1.0f } } }, { 64, Run::processing, {} },
+        { 100, Run::parameter, bypassOn }, { 1, Run::host, bypassOff }, { 0, Run::parameter, bypassOn }, { 1, Run::parameter, {} },
+        { 50, Run::processing, bypassOff }, { 50, Run::parameter, bypassOn }, { 50, Run::host, bypassOff },
+        { 256, Run::processing, { { "VUmode", 2.0f }, { "Relaxed", 0.0f } } }, { 8, Run::processing, {} }, { 256, Run::host, {} },
+    };
+
+    // A block in which Relaxed changes fades its input in, dry delay line included; the tests of
+    // timing below start at least four processed samples later.
+    int total = 0;
+
+    for (const auto& block : blocks)
+        total += block.size;
+
+    const auto in = testSignal (2, total);
+
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    ASSERT_TRUE (host.hasEnabledPort());
+
+    std::vector<std::vector<float>> out (2);
+    std::string heapCalls;
+    bool anyHeapCall = false;
+    int start = 0;
+
+    for (const auto& block : blocks)
+    {
+        host.setEnabled (block.run != Run::host);
+        host.run (in, out, start, block.size, block.settings);
+        heapCalls += std::to_string (host.heapCallsInLastRun) + " ";
+        anyHeapCall = anyHeapCall || host.heapCallsInLastRun != 0;
+
+        if (block.run != Run::processing)
+            for (size_t ch = 0; ch < 2; ++ch)
+                for (int i = start; i < start + block.size; ++i)
+                    ASSERT_EQ (out[ch][(size_t) i], i < 4 ? 0.0f : in[ch][(size_t) i - 4]) << "channel " << ch << " sample " << i;
+
+        start += block.size;
+    }
+
+    EXPECT_FALSE (anyHeapCall) << "heap calls per block: " << heapCalls;
+
+    for (const auto& channel : out)
+        for (const auto y : channel)
+            ASSERT_TRUE (std::isfinite (y));
 }
 
 // orbel-render and the LV2 bundle on the same input and settings, compared through files and at
