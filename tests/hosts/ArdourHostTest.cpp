@@ -49,12 +49,31 @@ namespace
         double lower = 0.0, upper = 0.0, value = 0.0;
     };
 
+    // How a host presents a control: a switch, whole steps, a menu of choices.
+    struct Kind
+    {
+        juce::String name;
+        bool toggled = false, integer = false, enumeration = false;
+
+        bool operator== (const Kind& other) const
+        {
+            return name == other.name && toggled == other.toggled && integer == other.integer && enumeration == other.enumeration;
+        }
+    };
+
+    std::ostream& operator<< (std::ostream& stream, const Kind& kind)
+    {
+        return stream << kind.name << (kind.toggled ? " toggled" : "") << (kind.integer ? " integer" : "")
+                      << (kind.enumeration ? " enumeration" : "");
+    }
+
     struct SessionRun
     {
         int exitCode = -1;
         juce::String output;
         int latency = -1;
         std::map<juce::String, std::vector<Control>> controls;     // by phase: insert, set, reopen
+        std::vector<Kind> kinds;
         std::map<juce::String, renderedFiles::Signal> bounces;      // by case
     };
 
@@ -124,6 +143,32 @@ namespace
         return controls;
     }
 
+    // An LV2 port says what it is: a switch is toggled, a choice an integer enumeration, a
+    // range in whole steps an integer. Ardour takes a VST3's switches as toggles and nothing more.
+    std::vector<Kind> expectedKinds (Format format)
+    {
+        Processor processor;
+        std::vector<Kind> kinds;
+
+        for (auto* parameter : processor.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const auto isChoice = ranged->isDiscrete() && ! ranged->isBoolean();
+            const auto interval = ranged->getNormalisableRange().interval;
+            const auto wholeSteps = interval > 0.0f && interval == std::floor (interval);
+
+            if (format == Format::lv2)
+                kinds.push_back ({ ranged->paramID, ranged->isBoolean(), isChoice || (wholeSteps && ! ranged->isBoolean()), isChoice });
+            else
+                kinds.push_back ({ ranged->paramID, ranged->isBoolean(), false, false });
+        }
+
+        if (format == Format::vst3)
+            kinds.push_back ({ "Bypass", true, false, false });
+
+        return kinds;
+    }
+
     juce::String settingsFor (Format format)
     {
         juce::StringArray words;
@@ -175,6 +220,13 @@ namespace
                 const auto name = juce::StringArray (words.strings.getRawDataPointer() + 2, n - 5).joinIntoString (" ");
                 run.controls[words[1]].push_back ({ name, words[n - 3].getDoubleValue(), words[n - 2].getDoubleValue(),
                                                     words[n - 1].getDoubleValue() });
+            }
+
+            if (words[0] == "kind" && words.size() >= 5)
+            {
+                const auto n = words.size();
+                const auto name = juce::StringArray (words.strings.getRawDataPointer() + 1, n - 4).joinIntoString (" ");
+                run.kinds.push_back ({ name, words[n - 3] == "1", words[n - 2] == "1", words[n - 1] == "1" });
             }
 
             if (words[0] == "bounce" && words.size() == 4)
@@ -337,6 +389,14 @@ TEST_P (ArdourSession, ReportsTheLatencyAndShowsTheParametersWithTheirRealValues
         SCOPED_TRACE (phase);
         expectControls (parametersShown (created, phase), expectedControls (GetParam(), juce::String (phase) == "insert"));
     }
+
+    std::vector<Kind> kindsShown;
+
+    for (const auto& kind : created.kinds)
+        if (kind.name != "Free Wheeling" && kind.name != "Enabled")
+            kindsShown.push_back (kind);
+
+    EXPECT_EQ (kindsShown, expectedKinds (GetParam()));
 }
 
 // With processing, with the Bypass parameter and with the host's own bypass switch, Ardour's

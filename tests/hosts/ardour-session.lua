@@ -15,6 +15,7 @@
 -- Everything the test checks is printed, one fact a line:
 --   latency <samples>
 --   control <phase> <name> <lower> <upper> <value>
+--   kind <name> <toggled> <integer steps> <enumeration>   (1 or 0)
 --   bounce <case> <left file> <right file>
 
 io.stdout:setvbuf ("no")
@@ -63,6 +64,16 @@ local function printControls (phase, plugin)
 	forEachControl (plugin, function (name, control)
 		local desc = control:desc ()
 		print (string.format ("control %s %s %.9g %.9g %.9g", phase, name, desc.lower, desc.upper, control:get_value ()))
+	end)
+end
+
+-- How Ardour presents each control: as a switch, in whole steps, as a menu of choices.
+local function printKinds (plugin)
+	local flag = function (on) return on and 1 or 0 end
+
+	forEachControl (plugin, function (name, control)
+		local desc = control:desc ()
+		print (string.format ("kind %s %d %d %d", name, flag (desc.toggled), flag (desc.integer_step), flag (desc.enumeration)))
 	end)
 end
 
@@ -144,6 +155,7 @@ if mode == "create" then
 	letTheEngineRun ()
 	print ("latency " .. plugin:signal_latency ())
 	printControls ("insert", plugin)
+	printKinds (plugin)
 
 	applySettings (plugin)
 	letTheEngineRun ()
