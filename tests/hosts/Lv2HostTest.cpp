@@ -6,15 +6,22 @@
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "../HostDisplay.h"
 #include "HeapCalls.h"
 #include "RenderedFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <functional>
@@ -186,6 +193,16 @@ namespace
         size_t numAudioOutputs() const { return audioOutputs.size(); }
         float reportedLatency() const { return latency; }
         bool hasPlugin() const { return plugin != nullptr; }
+        LilvInstance* getInstance() const { return instance; }
+        UridMap& getUrids() { return urids; }
+
+        uint32_t portIndex (const char* symbol) const
+        {
+            auto* symbolNode = lilv_new_string (world, symbol);
+            const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode);
+            lilv_node_free (symbolNode);
+            return port != nullptr ? lilv_port_get_index (plugin, port) : UINT32_MAX;
+        }
 
     private:
         void connectPorts (int blockSize)
@@ -675,5 +692,97 @@ TEST (Lv2Host, IgnoresOrClampsMessagesAndPortValuesItCannotUse)
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = 0; i < out[ch].size(); ++i)
                 ASSERT_NEAR (out[ch][i], expected[ch][i], noiseTolerance) << "channel " << ch << " sample " << i;
+    }
+}
+
+// With Orbel's panel open in a host, a change the plug-in makes itself (here a state load on the
+// panel's thread, which goes through the same parameter notifications as a knob) is written to
+// the parameters' control ports through the UI's write function, so the host's controls follow.
+// Needs a display: run under xvfb-run (the lv2-host-editor test).
+TEST (Lv2HostEditor, PanelWritesTheValuesOfALoadedStateToTheHostsPorts)
+{
+    if (! hostDisplay::prepare())
+        GTEST_SKIP() << "needs an X display";
+
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    const auto in = testSignal (2, 64);
+    std::vector<std::vector<float>> out (2);
+    host.run (in, out, 0, 64, {});
+
+    auto* library = ::dlopen (ORBEL_LV2_BUNDLE "/libOrbel.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE (library, nullptr);
+    const auto uiDescriptorFunction = reinterpret_cast<LV2UI_DescriptorFunction> (::dlsym (library, "lv2ui_descriptor"));
+    ASSERT_NE (uiDescriptorFunction, nullptr);
+    const auto* uiDescriptor = uiDescriptorFunction (0);
+    ASSERT_NE (uiDescriptor, nullptr);
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 400, 400, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    // What the host's write function receives: port index and value, for float control writes.
+    std::map<uint32_t, float> written;
+    const auto write = [] (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+    {
+        if (protocol == 0 && size == sizeof (float))
+            (*static_cast<std::map<uint32_t, float>*> (controller))[port] = *static_cast<const float*> (buffer);
+    };
+
+    LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (host.getInstance()) };
+    LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+    LV2_Feature mapFeature { LV2_URID__map, &host.getUrids().mapFeature };
+    const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentFeature, &mapFeature, nullptr };
+    LV2UI_Widget widget = nullptr;
+    auto* ui = uiDescriptor->instantiate (uiDescriptor, ORBEL_LV2_URI, ORBEL_LV2_BUNDLE "/", write, &written, &widget, uiFeatures);
+    ASSERT_NE (ui, nullptr);
+
+    // A saved state that differs from the defaults in every kind of parameter.
+    const std::vector<Setting> saved { { "Drive", 3.3f }, { "CrosstalkLevel", -75.0f }, { "Relaxed", 1.0f }, { "VUmode", 2.0f } };
+    Processor source;
+    setOnProcessor (source, saved);
+    juce::MemoryBlock stateBlock;
+    source.getStateInformation (stateBlock);
+    const auto stateText = stateBlock.toBase64Encoding().toStdString();
+
+    struct Retrieval
+    {
+        LV2_URID key, stringType;
+        const std::string* text;
+    } retrieval { host.getUrids().map (ORBEL_LV2_URI ":StateString"), host.getUrids().map (LV2_ATOM__String), &stateText };
+
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+    {
+        const auto& r = *static_cast<const Retrieval*> (handle);
+
+        if (key != r.key)
+            return nullptr;
+
+        *size = r.text->size() + 1;
+        *type = r.stringType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return r.text->c_str();
+    };
+
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (host.getInstance(), LV2_STATE__interface));
+    ASSERT_NE (state, nullptr);
+    const LV2_Feature* stateFeatures[] = { &mapFeature, nullptr };
+    EXPECT_EQ (state->restore (lilv_instance_get_handle (host.getInstance()), retrieve, &retrieval, 0, stateFeatures), LV2_STATE_SUCCESS);
+
+    uiDescriptor->cleanup (ui);
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
+    ::dlclose (library);
+
+    ASSERT_EQ (written.size(), saved.size());
+
+    for (const auto& setting : saved)
+    {
+        SCOPED_TRACE (setting.id);
+        const auto port = host.portIndex (setting.id);
+        ASSERT_EQ (written.count (port), 1u);
+        EXPECT_FLOAT_EQ (written[port], setting.plainValue);
     }
 }
