@@ -131,6 +131,7 @@ TEST (Vst3Host, ProcessesWithoutHeapCallsAndBypassesInTime)
         int size;
         Run run;
         float drive = 0.0f;
+        bool loadStateFirst = false;   // the host restores the state saved at the start
     };
 
     // A block in which the parameters change arrives with the changes in the host's queue.
@@ -138,7 +139,8 @@ TEST (Vst3Host, ProcessesWithoutHeapCallsAndBypassesInTime)
         { 256, Run::processing }, { 256, Run::processing, 0.7f }, { 256, Run::host }, { 0, Run::host }, { 1, Run::host },
         { 1, Run::processing }, { 64, Run::host }, { 64, Run::processing, 0.2f }, { 3, Run::host }, { 3, Run::processing },
         { 100, Run::parameter }, { 1, Run::host }, { 0, Run::parameter }, { 1, Run::parameter }, { 50, Run::processing },
-        { 50, Run::parameter }, { 50, Run::host }, { 256, Run::processing, 1.0f }, { 256, Run::host },
+        { 50, Run::parameter }, { 50, Run::host, 0.0f, true }, { 256, Run::processing, 1.0f }, { 32, Run::processing, 0.0f, true },
+        { 256, Run::host },
     };
 
     auto plugin = loadPlugin();
@@ -148,6 +150,18 @@ TEST (Vst3Host, ProcessesWithoutHeapCallsAndBypassesInTime)
     auto* drive = findParameter (*plugin, "Drive");
     ASSERT_NE (hostBypass, nullptr);
     ASSERT_NE (hostBypass, bypass);
+
+    // A host may read the values before it prepares anything and after it restores a state.
+    const auto expectDefaultValues = [&] (const char* when)
+    {
+        for (auto* p : plugin->getParameters())
+            if (p != hostBypass)
+                EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (100) << " " << when;
+    };
+
+    juce::MemoryBlock savedState;
+    plugin->getStateInformation (savedState);
+    expectDefaultValues ("before prepareToPlay");
 
     plugin->prepareToPlay (sampleRate, blockSize);
 
@@ -159,6 +173,12 @@ TEST (Vst3Host, ProcessesWithoutHeapCallsAndBypassesInTime)
 
     for (const auto& block : blocks)
     {
+        if (block.loadStateFirst)
+        {
+            plugin->setStateInformation (savedState.getData(), (int) savedState.getSize());
+            expectDefaultValues ("after a state load");
+        }
+
         hostBypass->setValue (block.run == Run::host ? 1.0f : 0.0f);
         bypass->setValue (block.run == Run::parameter ? 1.0f : 0.0f);
         drive->setValue (block.drive);

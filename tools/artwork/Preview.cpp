@@ -72,7 +72,7 @@ namespace Artwork
         g.addTransform (juce::AffineTransform::scale (1.0f / windowScale).followedBy (designToPanel()));
         g.setColour (versionColour);
         g.setFont (juce::Font (panelFont (1.0f)).withHeight (versionFontHeight));
-        g.drawFittedText ("2.5.0", { 292, 419, 34, 18 }, juce::Justification::centredLeft, 1, 1.0f);
+        g.drawFittedText (JucePlugin_VersionString, { 292, 419, 34, 18 }, juce::Justification::centredLeft, 1, 1.0f);
         g.restoreState();
 
         return preview;
