@@ -17,6 +17,8 @@ packages=(
     # tests, benchmarks and real hosts
     libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xauth
     lilv-utils liblilv-dev lv2-dev
+    # a real DAW for the host tests: Ardour 7 and its headless Lua session tool
+    ardour
     # the real-window test: window lookup and screenshots on the virtual X server
     x11-utils imagemagick
     # artwork generator
