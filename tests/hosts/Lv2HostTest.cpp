@@ -226,8 +226,18 @@ namespace
             if (state == nullptr)
                 return false;
 
+            // Like a host, it sets its controls from the preset's port values.
+            const auto setPortValue = [] (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
+            {
+                auto& host = *static_cast<Lv2Host*> (userData);
+                const auto index = host.portIndex (symbol);
+
+                if (index < host.controlValues.size() && size == sizeof (float) && type == host.urids.map (LV2_ATOM__Float))
+                    host.controlValues[index] = *static_cast<const float*> (value);
+            };
+
             const LV2_Feature* featureList[] = { &features[0], &features[1], nullptr };
-            lilv_state_restore (state, instance, [] (const char*, void*, const void*, uint32_t, uint32_t) {}, nullptr, 0, featureList);
+            lilv_state_restore (state, instance, setPortValue, this, 0, featureList);
             lilv_state_free (state);
             return true;
         }
@@ -270,6 +280,12 @@ namespace
         bool hasPlugin() const { return plugin != nullptr; }
         LilvInstance* getInstance() const { return instance; }
         UridMap& getUrids() { return urids; }
+
+        float portValue (const char* symbol) const
+        {
+            const auto index = portIndex (symbol);
+            return index < controlValues.size() ? controlValues[index] : std::numeric_limits<float>::quiet_NaN();
+        }
 
         uint32_t portIndex (const char* symbol) const
         {
@@ -694,6 +710,12 @@ TEST (Lv2Host, EveryFactoryPresetIsListedAndLoadsTheTableValues)
         host.run (in, out, 0, 64, elsewhere);
 
         ASSERT_TRUE (host.applyPreset (found->second));
+
+        // The host's controls show the preset, and a block run with them keeps it.
+        for (const auto& expected : expectedPresetValues (preset))
+            EXPECT_NEAR (host.portValue (expected.id), expected.plainValue, presetValueTolerance) << expected.id;
+
+        host.run (in, out, 0, 64, {});
         const auto state = host.savedState();
         ASSERT_GT (state.getSize(), 0u);
 

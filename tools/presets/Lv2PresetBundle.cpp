@@ -49,6 +49,30 @@ namespace
              + "\t" + iri (rdfs + "label") + " " + literal (preset.name) + " ;\n";
     }
 
+    // A plain value as a Turtle decimal that reads back as the same float.
+    juce::String number (float value)
+    {
+        auto text = juce::String (juce::String::formatted ("%.9g", (double) value));
+        return text.containsAnyOf (".eE") ? text : text + ".0";
+    }
+
+    // The value of every parameter's control port after the preset: hosts set their controls
+    // from these while the state sets the plug-in, so what a host shows is what the plug-in uses.
+    // Read back from a processor that loaded the preset, in the units the ports take.
+    juce::String portValues (const FactoryPreset& preset)
+    {
+        Processor processor;
+        FactoryPresetState::apply (preset, processor);
+        juce::StringArray ports;
+
+        for (auto* parameter : processor.getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                ports.add ("\t\t[ " + iri (lv2 + "symbol") + " " + literal (ranged->paramID) + " ; "
+                           + iri (pset + "value") + " " + number (ranged->convertFrom0to1 (ranged->getValue())) + " ]");
+
+        return ports.joinIntoString (" ,\n");
+    }
+
     juce::Result replaceWith (const juce::File& file, const juce::String& text)
     {
         if (! file.replaceWithText (text, false, false, "\n"))
@@ -79,6 +103,7 @@ juce::Result Lv2PresetBundle::write (const juce::File& bundle, const juce::Strin
 
         presets << announcement (pluginUri, preset)
                 << "\t" << iri (rdfs + "comment") << " " << literal (preset.description) << " ;\n"
+                << "\t" << iri (lv2 + "port") << "\n" << portValues (preset) << " ;\n"
                 << "\t" << iri (state + "state") << " [\n"
                 << "\t\t" << iri (statePropertyUri (pluginUri)) << " " << literal (stateText) << "\n"
                 << "\t] .\n\n";
