@@ -22,8 +22,6 @@ namespace
     const juce::Image& knobBigPng()     { return panelImage<BinaryData::knob_big_png, BinaryData::knob_big_pngSize>(); }
     const juce::Image& knobSmallPng()   { return panelImage<BinaryData::knob_small_png, BinaryData::knob_small_pngSize>(); }
 
-    constexpr int filmstripFrames = 144;
-
     // Switches show nothing when off, also under the mouse, and their image while pressed or on.
     // The whole bounds take clicks, also where the image is transparent.
     void setSwitchImages (juce::ImageButton& button, const juce::Image& image)
@@ -69,9 +67,9 @@ Editor::Editor (Processor& p)
 
     vuNeedle = std::make_unique<VUneedleComponent>();
     addAndMakeVisible (*vuNeedle);
-    vuNeedle->needleWidthFactor = 0.04f;
+    vuNeedle->needleWidthFactor = PanelLayout::needleWidthFactor;
     vuNeedle->rebuildNeedlePath();
-    vuNeedle->needleColour = juce::Colour (0xcc000000);
+    vuNeedle->needleColour = juce::Colour (PanelLayout::needleColour);
     vuNeedle->repaint();
 
     backgroundImage = std::make_unique<juce::ImageComponent> (juce::String());
@@ -102,7 +100,7 @@ Editor::Editor (Processor& p)
     for (auto* knob : { driveKnob.get(), outputKnob.get(), asymmetryKnob.get(), freqResponseKnob.get() })
     {
         addAndMakeVisible (*knob);
-        knob->setFilmstrip (knobBig, filmstripFrames);
+        knob->setFilmstrip (knobBig, PanelLayout::filmstripFrames);
     }
 
     trimKnob = std::make_unique<FilmstripSlider_Param> (p.trimParam);
@@ -111,7 +109,7 @@ Editor::Editor (Processor& p)
     for (auto* knob : { trimKnob.get(), crosstalkKnob.get() })
     {
         addAndMakeVisible (*knob);
-        knob->setFilmstrip (knobSmall, filmstripFrames);
+        knob->setFilmstrip (knobSmall, PanelLayout::filmstripFrames);
     }
 
     // Topmost, so that a click anywhere on the meter window reaches the glass.
@@ -151,36 +149,40 @@ void Editor::paint (juce::Graphics& g)
 
 void Editor::resized()
 {
-    uiScale = panelScale;
+    uiScale = PanelLayout::scale;
     lookAndFeel.fontHeight = 27.0f * uiScale;
 
     // The panel has one size. A different one (from a host or from code) is replaced at once;
     // that re-enters this function, which then lays out at the final size.
-    setBounds (getX(), getY(), windowWidth, windowHeight);
+    setBounds (getX(), getY(), PanelLayout::windowWidth, PanelLayout::windowHeight);
 
     // The version read-out is placed in window pixels, in the corner after the printed word.
-    versionLabel->setBounds (getWidth() - 36, getHeight() - 30, 34, 18);
+    versionLabel->setBounds (PanelLayout::versionLabel (getWidth(), getHeight()));
 
-    placeScaled (*vuScaleImage, { 0, 0, 608, 832 }, uiScale);
-    placeScaled (*bypassButton, { 121, 99, 367, 118 }, uiScale);
+    placeScaled (*vuScaleImage, PanelLayout::vuScaleImage, uiScale);
+    placeScaled (*bypassButton, PanelLayout::bypassButton, uiScale);
 
-    vuNeedle->setBounds (118, 99, 365, 94);
+    vuNeedle->setBounds (PanelLayout::vuNeedle);
     vuNeedle->rebuildNeedlePath();
     vuNeedle->setTransform (juce::AffineTransform::scale (uiScale));
 
-    placeScaled (*backgroundImage, { 0, 0, 608, 832 }, uiScale);
+    placeScaled (*backgroundImage, PanelLayout::backgroundImage, uiScale);
 
-    vuModeSelector->itemPositions = { 0, 98, 196 };
-    placeScaled (*vuModeSelector, { 188, 11, 474, 74 }, uiScale);
+    vuModeSelector->itemPositions.clearQuick();
 
-    placeScaled (*relaxedButton, { 265, 494, 74, 74 }, uiScale);
+    for (auto offset : PanelLayout::vuModeLampOffsets)
+        vuModeSelector->itemPositions.add (offset);
 
-    trimKnob->setBounds (27, 149, 58, 58);
-    crosstalkKnob->setBounds (530, 149, 58, 58);
-    driveKnob->setBounds (76, 296, 185, 185);
-    outputKnob->setBounds (349, 296, 185, 185);
-    asymmetryKnob->setBounds (76, 549, 185, 185);
-    freqResponseKnob->setBounds (349, 549, 185, 185);
+    placeScaled (*vuModeSelector, PanelLayout::vuModeSelector, uiScale);
+
+    placeScaled (*relaxedButton, PanelLayout::relaxedButton, uiScale);
+
+    trimKnob->setBounds (PanelLayout::trimKnob);
+    crosstalkKnob->setBounds (PanelLayout::crosstalkKnob);
+    driveKnob->setBounds (PanelLayout::driveKnob);
+    outputKnob->setBounds (PanelLayout::outputKnob);
+    asymmetryKnob->setBounds (PanelLayout::asymmetryKnob);
+    freqResponseKnob->setBounds (PanelLayout::freqResponseKnob);
 
     for (auto* knob : { driveKnob.get(), outputKnob.get(), asymmetryKnob.get(), freqResponseKnob.get(),
                         trimKnob.get(), crosstalkKnob.get() })
