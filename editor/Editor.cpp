@@ -1,5 +1,8 @@
 #include "editor/Editor.h"
 
+#include "look/ClippedImageCache.h"
+#include "look/PrescaledImageComponent.h"
+
 #include "BinaryData.h"
 
 #include <cmath>
@@ -45,6 +48,7 @@ Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
     setBufferedToImage (true);
+    ClippedImageCache::install (*this);
 
     // The panel covers the whole window. This is settled here rather than in paint: changing
     // it while the editor is a window of its own re-creates that window, and doing so in the
@@ -61,7 +65,8 @@ Editor::Editor (Processor& p)
     const auto& knobBig = knobBigPng();
     const auto& knobSmall = knobSmallPng();
 
-    vuScaleImage = std::make_unique<juce::ImageComponent> (juce::String());
+    // The two full-panel images are resampled once for the screen, not on every paint.
+    vuScaleImage = std::make_unique<PrescaledImageComponent>();
     vuScaleImage->setImage (vuScale);
     addAndMakeVisible (*vuScaleImage);
 
@@ -72,7 +77,11 @@ Editor::Editor (Processor& p)
     vuNeedle->needleColour = juce::Colour (PanelLayout::needleColour);
     vuNeedle->repaint();
 
-    backgroundImage = std::make_unique<juce::ImageComponent> (juce::String());
+    // The needle's and the glass's buffers are drawn again for every move of the needle: only
+    // the strip that moved is copied.
+    ClippedImageCache::install (*vuNeedle);
+
+    backgroundImage = std::make_unique<PrescaledImageComponent>();
     backgroundImage->setImage (background);
     addAndMakeVisible (*backgroundImage);
 
@@ -116,6 +125,7 @@ Editor::Editor (Processor& p)
     bypassButton = std::make_unique<ImageButton_Param> (p.bypassParam);
     addAndMakeVisible (*bypassButton);
     setSwitchImages (*bypassButton, vuGlass);
+    ClippedImageCache::install (*bypassButton);
 
     // Any size will do: the layout pass replaces it with the panel's own.
     setSize (364, 499);
@@ -206,7 +216,9 @@ void Editor::timerCallback()
 
     if (v != vuNeedle->needleValue)
     {
+        // Only the strips the needle leaves and enters are drawn again, not the whole meter.
+        vuNeedle->repaint (vuNeedle->getNeedleArea());
         vuNeedle->needleValue = v;
-        vuNeedle->repaint();
+        vuNeedle->repaint (vuNeedle->getNeedleArea());
     }
 }
