@@ -286,6 +286,29 @@ TEST (Artwork, ScaleCardFillsTheWindowAndItsMarksSitWhereTheNeedleReadsThem)
 
     EXPECT_GE (matchingRowsAbove, 2);
     EXPECT_GE (matchingRowsBelow, 2);
+
+    // The lower ticks stand on a scale line, and the needle's lower end (design y 193, the
+    // bottom of its 99 + 94 unit component, 154.5 in panel pixels) is level with it: the line
+    // is the lowest row through the window that is dark across most of the scale's black part.
+    double lineRows = 0.0, lineWeight = 0.0;
+
+    for (int y = window.getY(); y < window.getBottom(); ++y)
+    {
+        int dark = 0;
+
+        for (int x = 120; x < 270; ++x)
+            dark += luminance (scale.getPixelAt (x, y)) < 120.0f ? 1 : 0;
+
+        if (y > 127 && dark > 120)
+        {
+            lineRows += y + 0.5;
+            lineWeight += 1.0;
+        }
+    }
+
+    ASSERT_GT (lineWeight, 0.0);
+    const auto needleBottom = 193.0 * 666.0 / 832.0;
+    EXPECT_NEAR (lineRows / lineWeight, needleBottom, 1.5);
 }
 
 TEST (Artwork, KnobPointersTurnClockwiseThroughTheirTravelInEqualSteps)
@@ -396,7 +419,9 @@ TEST (Artwork, LitLampFillsThePrintedLensAndLeavesItsBezelVisible)
             }
 
             if (r >= 25.5f * panelPixelsPerLampPixel)
+            {
                 EXPECT_EQ (alpha, 0) << x << ", " << y;
+            }
         }
     }
 
@@ -469,7 +494,7 @@ TEST (Artwork, LegendsAreTallEnoughToReadInTheWindow)
         { "ASYM MIX",        false, { 80, 398, 110, 24 }, 10 },
         { "RESPONSE",        false, { 290, 398, 128, 24 }, 10 },
         { "IN",              false, { 202, 28, 38, 22 },  7 },
-        { "OUT",             false, { 281, 28, 49, 22 },  7 },
+        { "OUT",             false, { 284, 28, 42, 22 },  7 },
         { "OUT-IN",          false, { 359, 28, 81, 22 },  7 },
         { "RELAXED",         false, { 209, 446, 65, 15 }, 7 },
         { "VERSION",         false, { 330, 622, 100, 25 }, 7 },
