@@ -1,0 +1,47 @@
+#include "WatchedInputStream.h"
+
+#include "RenderError.h"
+
+WatchedInputStream::WatchedInputStream (std::unique_ptr<juce::InputStream> sourceStream, const juce::String& shownName)
+    : source (std::move (sourceStream)), shown (shownName)
+{
+}
+
+juce::int64 WatchedInputStream::getTotalLength()
+{
+    return source->getTotalLength();
+}
+
+bool WatchedInputStream::isExhausted()
+{
+    return source->isExhausted();
+}
+
+int WatchedInputStream::read (void* destination, int maxBytes)
+{
+    const auto got = maxBytes > 0 ? source->read (destination, maxBytes) : 0;
+
+    if (got < maxBytes)
+        shortRead = true;
+
+    if (got > 0)
+    {
+        idleReads = 0;
+    }
+    else if (++idleReads > maxIdleReads)
+    {
+        throw RenderError::io ((shown + " is damaged: reading it makes no progress").toStdString());
+    }
+
+    return juce::jmax (0, got);
+}
+
+bool WatchedInputStream::setPosition (juce::int64 position)
+{
+    return source->setPosition (juce::jmax ((juce::int64) 0, position));
+}
+
+juce::int64 WatchedInputStream::getPosition()
+{
+    return source->getPosition();
+}

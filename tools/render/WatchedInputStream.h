@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// The input stream an audio reader sees. It passes everything through to the real stream and
+// notes what the reader cannot tell its caller: whether a read came back shorter than asked
+// (the reader then fills the rest with silence as if it were audio), and whether the reader
+// keeps reading without getting anything, which some readers do for ever on a damaged header.
+// After too many reads in a row that deliver nothing it throws an I/O RenderError.
+class WatchedInputStream : public juce::InputStream
+{
+public:
+    WatchedInputStream (std::unique_ptr<juce::InputStream> source, const juce::String& shownName);
+
+    // True once a read has come back short since the last call of forgetShortReads().
+    bool hadShortRead() const noexcept { return shortRead; }
+    void forgetShortReads() noexcept { shortRead = false; }
+
+    juce::int64 getTotalLength() override;
+    bool isExhausted() override;
+    int read (void* destination, int maxBytes) override;
+    bool setPosition (juce::int64 position) override;
+    juce::int64 getPosition() override;
+
+    // Reads in a row that may deliver nothing before the reader is taken to be stuck.
+    static constexpr int maxIdleReads = 1 << 16;
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+    juce::String shown;
+    bool shortRead = false;
+    int idleReads = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (WatchedInputStream)
+};
