@@ -1,3 +1,4 @@
+#include "DamagedAudio.h"
 #include "RenderFixture.h"
 
 #include "plugin/Processor.h"
@@ -39,6 +40,34 @@ protected:
         file ("sub").createDirectory();
         file ("blocker").replaceWithText ("a file where a folder should be");
         ASSERT_EQ (::link (file ("in.wav").getFullPathName().toRawUTF8(), file ("linked.wav").getFullPathName().toRawUTF8()), 0);
+
+        // Damaged and cut-short audio, all from good files of 12000 samples.
+        writeAudio (file ("good.aif"), signal, 48000.0, 24);
+        writeAudio (file ("good.flac"), signal, 48000.0, 16);
+        auto aiff = DamagedAudio::load (file ("good.aif"));
+        aiff[(size_t) DamagedAudio::findChunk (aiff, "COMM") + 14] = 0x6a;     // 24 bits become 27160
+        DamagedAudio::save (file ("depth.aif"), aiff);
+
+        const auto wav = DamagedAudio::load (file ("in.wav"));
+        const auto data = DamagedAudio::findChunk (wav, "data");
+        auto claimsTooMuch = wav;
+        DamagedAudio::putLittleEndian (claimsTooMuch, data + 4, 0xfffffff0, 4);
+        DamagedAudio::save (file ("long.wav"), claimsTooMuch);
+        DamagedAudio::save (file ("huge.rf64"), DamagedAudio::asRf64 (wav, (juce::uint64) 1 << 62));
+        auto absurdRate = wav;
+        DamagedAudio::putLittleEndian (absurdRate, DamagedAudio::findChunk (wav, "fmt ") + 12, 0x7fffffff, 4);
+        DamagedAudio::save (file ("rate.wav"), absurdRate);
+        DamagedAudio::save (file ("header.wav"), DamagedAudio::firstBytes (wav, (size_t) data + 8));
+        DamagedAudio::save (file ("cut.wav"), DamagedAudio::firstBytes (wav, (size_t) data + 8 + 4 * 3000));
+        DamagedAudio::save (file ("cut.aif"), DamagedAudio::firstBytes (DamagedAudio::load (file ("good.aif")), 20000));
+        const auto flac = DamagedAudio::load (file ("good.flac"));
+        DamagedAudio::save (file ("cut.flac"), DamagedAudio::firstBytes (flac, flac.getSize() / 2));
+
+        // Inputs that are not files: a pipe nobody writes to, and a state far too big to be one
+        // (sparse, so it takes no room).
+        ASSERT_EQ (::mkfifo (file ("fifo").getFullPathName().toRawUTF8(), 0644), 0);
+        ASSERT_TRUE (file ("huge.state").create());
+        ASSERT_EQ (::truncate (file ("huge.state").getFullPathName().toRawUTF8(), (off_t) 3 << 30), 0);
 
         const auto state = stateOfFreshProcessor();
         file ("good.state").replaceWithData (state.getData(), state.getSize());
@@ -82,6 +111,10 @@ TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
         { "output is a folder", { "in.wav", "sub", "--force" }, 2, "sub is a folder" },
         { "names collide",      { "--out-dir", "sub", "in.wav", "sub/../in.wav" }, 2, "two inputs are called in.wav" },
         { "state exists",       { "in.wav", "out.wav", "--save-state", "good.state" }, 2, "good.state already exists" },
+        { "stdin in a batch",   { "--out-dir", "sub", "in.wav", "-" }, 2, "- (standard input) has no name to keep in sub" },
+        { "format of a file",   { "in.wav", "out.wav", "--format", "flac" }, 2, "--format is for writing to standard output" },
+        { "unknown format",     { "in.wav", "-", "--format", "mp3" }, 2, "--format takes wav, aiff, flac or ogg" },
+        { "no jobs",            { "--out-dir", "sub", "in.wav", "--jobs", "0" }, 2, "--jobs takes a number of files at once from 1 to 256" },
 
         // Files that cannot be read, used or written: exit status 1.
         { "missing input",      { "gone.wav", "out.wav" }, 1, "gone.wav does not exist" },
@@ -95,10 +128,29 @@ TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
         { "unwritable folder",  { "in.wav", "/proc/orbel-render-test.wav" }, 1, "can't write /proc/orbel-render-test.wav" },
         { "full disk",          { "in.wav", "out.wav" }, 1, "can't write out.wav: File too large", 4096 },
         { "full disk, FLAC",    { "in.wav", "out.flac" }, 1, "can't write out.flac", 4096 },
-        { "full disk, state",   { "in.wav", "out.wav", "--save-state", "new.state" }, 1, "can't write new.state", 64 },
+        { "full disk, state",   { "--set", "Drive=5", "--save-state", "new.state" }, 1, "can't write new.state", 64 },
         { "missing state",      { "in.wav", "out.wav", "--state", "gone.state" }, 1, "gone.state does not exist" },
         { "foreign state",      { "in.wav", "out.wav", "--state", "junk.state" }, 1, "junk.state is not an Orbel state" },
         { "state cut short",    { "in.wav", "out.wav", "--state", "cut.state" }, 1, "cut.state is not an Orbel state, or it is damaged" },
+        { "state on a device",  { "in.wav", "out.wav", "--state", "/dev/zero" }, 1, "/dev/zero is not a regular file" },
+        { "state on a pipe",    { "in.wav", "out.wav", "--state", "fifo" }, 1, "fifo is not a regular file" },
+        { "huge state",         { "in.wav", "out.wav", "--state", "huge.state" }, 1, "huge.state is 3221225472 bytes; an Orbel state is a few hundred" },
+        { "input is a pipe",    { "fifo", "out.wav" }, 1, "fifo is not a regular file (a pipe or a device?); to read audio from a pipe, give -" },
+
+        // Damaged audio: refused, never read for ever, never padded with made-up silence.
+        { "depth beyond reason", { "depth.aif", "out.wav" }, 1, "depth.aif is damaged: its header gives 27160-bit samples, which no AIFF file holds" },
+        { "rate beyond reason", { "rate.wav", "out.wav" }, 1, "rate.wav gives its sample rate as 2147483647 Hz; Orbel renders files of 8000 to 768000 Hz" },
+        { "length beyond the file", { "long.wav", "out.wav" }, 1,
+          "long.wav is cut short: its header claims 1073741820 samples (22369.621 s) but only 12000 (0.250 s) are there" },
+        { "64-bit length beyond", { "huge.rf64", "out.wav" }, 1, "huge.rf64 is cut short: its header claims 1152921504606846976 samples" },
+        { "cut-short WAV",      { "cut.wav", "out.wav" }, 1, "cut.wav is cut short: its header claims 12000 samples (0.250 s) but only 3000 (0.062 s) are there" },
+        { "cut-short AIFF",     { "cut.aif", "out.wav" }, 1, "cut.aif is cut short: its header claims 12000 samples (0.250 s) but only " },
+        { "cut-short FLAC",     { "cut.flac", "out.wav" }, 1, "cut.flac is cut short: its header claims 12000 samples (0.250 s) but only " },
+        { "header only",        { "header.wav", "out.wav" }, 1, "header.wav is cut short: its header claims 12000 samples (0.250 s) but only 0 (0.000 s)" },
+
+        // What is written only after a render succeeds: nothing, when it fails.
+        { "state waits for a render", { "text.wav", "out.wav", "--save-state", "new.state" }, 1, "text.wav is not a WAV" },
+        { "folder waits for a file",  { "--out-dir", "new", "cut.wav" }, 1, "cut.wav is cut short" },
     };
 
     const auto input = file ("in.wav");
@@ -111,8 +163,10 @@ TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
         SCOPED_TRACE (c.name);
         const auto before = listing();
 
-        const auto result = run (c.arguments, c.fileSizeLimit);
+        // Long enough for any of them, short enough that a hang fails instead of stalling.
+        const auto result = run (c.arguments, { c.fileSizeLimit, {}, false, false, 30.0 });
 
+        EXPECT_FALSE (result.timedOut);
         EXPECT_EQ (result.exitStatus, c.exitStatus);
         EXPECT_TRUE (result.err.startsWith ("orbel-render: ")) << result.err;
         EXPECT_TRUE (result.err.contains (c.message)) << result.err;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,13 @@ namespace
         return juce::String ((double) samples / sampleRate, 3) + " s";
     }
 
+    juce::String wholeNumber (double value)
+    {
+        char text[64];
+        std::snprintf (text, sizeof (text), "%.0f", value);
+        return text;
+    }
+
     // The reader's fields must describe a file that can exist.
     void checkFields (const juce::AudioFormatReader& reader, const juce::String& shown)
     {
@@ -114,7 +122,7 @@ namespace
         const auto rate = reader.sampleRate;
 
         if (! std::isfinite (rate) || rate < AudioInput::lowestSampleRate || rate > AudioInput::highestSampleRate)
-            refuse (shown, "gives its sample rate as " + juce::String (rate, 0) + " Hz; Orbel renders files of "
+            refuse (shown, "gives its sample rate as " + wholeNumber (rate) + " Hz; Orbel renders files of "
                              + juce::String (AudioInput::lowestSampleRate, 0) + " to "
                              + juce::String (AudioInput::highestSampleRate, 0) + " Hz");
 

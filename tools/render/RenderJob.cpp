@@ -72,16 +72,19 @@ RenderJob::RenderJob (const RenderOptions& renderOptions, const juce::MemoryBloc
 
 void RenderJob::check (const FileArgument& input, const FileArgument& output) const
 {
-    OutputFormat::forFile (output, options.bitDepth, formats, options.streamFormat);
-
     if (output.isStandardStream())
+    {
+        OutputFormat::forFile (output, options.bitDepth, formats, options.streamFormat);
         return;
+    }
 
     if (input.isSet() && ! input.isStandardStream() && isSameFile (input.file, output.file))
         throw RenderError::usage ((output.shown + " is the input file; Orbel never writes over its input").toStdString());
 
     if (output.file.isDirectory())
         throw RenderError::usage ((output.shown + " is a folder; give a file name, or use --out-dir").toStdString());
+
+    OutputFormat::forFile (output, options.bitDepth, formats, options.streamFormat);
 
     if (output.file.exists() && ! options.force)
         throw RenderError::usage ((output.shown + " already exists (use --force to replace it)").toStdString());
