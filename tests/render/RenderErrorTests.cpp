@@ -3,6 +3,8 @@
 
 #include "plugin/Processor.h"
 
+#include <algorithm>
+
 namespace
 {
     struct ErrorCase
@@ -197,12 +199,43 @@ TEST_F (RenderErrors, AnInterruptedRenderLeavesNoFileBehind)
 {
     // Long enough to be caught in the middle: a minute of audio, one sample per block.
     writeAudio (file ("long.wav"), testSignal (2, 48000 * 60, 48000.0), 48000.0, 16);
-    const auto before = listing();
+    ASSERT_TRUE (file ("long.wav").copyFileTo (file ("long2.wav")));
     const auto errPath = captures.getChildFile ("err").getFullPathName().toStdString();
 
-    for (auto signalNumber : { SIGINT, SIGTERM })
+    struct Case
     {
-        SCOPED_TRACE (signalNumber == SIGINT ? "Ctrl-C" : "kill");
+        const char* name;
+        int signalNumber;
+        std::vector<std::string> arguments;
+        std::vector<juce::String> unfinished;   // the temporary files to wait for
+        const char* folderLeft;                 // a batch's folder stays, empty
+    };
+
+    const Case cases[] = {
+        { "Ctrl-C", SIGINT, { "long.wav", "out.wav", "--block", "1" }, { ".out.wav." }, nullptr },
+        { "kill", SIGTERM, { "long.wav", "out.wav", "--block", "1" }, { ".out.wav." }, nullptr },
+        // Only the main process of a batch is killed; its workers must go, and their files too.
+        { "kill, batch", SIGTERM, { "--out-dir", "batch", "--jobs", "2", "--block", "1", "long.wav", "long2.wav" },
+          { "batch/.long.wav.", "batch/.long2.wav." }, "batch" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto expected = listing();
+
+        if (c.folderLeft != nullptr)
+            expected.insert (c.folderLeft);
+
+        std::vector<std::string> strings { ORBEL_RENDER_PROGRAM };
+        strings.insert (strings.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+
+        for (auto& text : strings)
+            argv.push_back (text.data());
+
+        argv.push_back (nullptr);
+
         const auto pid = ::fork();
 
         if (pid == 0)
@@ -214,31 +247,33 @@ TEST_F (RenderErrors, AnInterruptedRenderLeavesNoFileBehind)
             const auto errFd = ::open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ::dup2 (devNull, STDOUT_FILENO);
             ::dup2 (errFd, STDERR_FILENO);
-            ::execl (ORBEL_RENDER_PROGRAM, ORBEL_RENDER_PROGRAM, "long.wav", "out.wav", "--block", "1", (char*) nullptr);
+            ::execv (argv[0], argv.data());
             ::_exit (127);
         }
 
         ASSERT_GT (pid, 0);
 
-        // Wait for the temporary file to appear, then interrupt.
+        // Wait for every temporary file to appear, then interrupt.
         auto started = false;
 
-        for (int attempt = 0; attempt < 1000 && ! started; ++attempt)
+        for (int attempt = 0; attempt < 2000 && ! started; ++attempt)
         {
             juce::Thread::sleep (5);
+            const auto names = listing();
+            started = true;
 
-            for (const auto& name : listing())
-                started = started || name.startsWith (".out.wav.");
+            for (const auto& prefix : c.unfinished)
+                started = started && std::any_of (names.begin(), names.end(), [&] (const juce::String& name) { return name.startsWith (prefix); });
         }
 
         ASSERT_TRUE (started);
-        ::kill (pid, signalNumber);
+        ::kill (pid, c.signalNumber);
 
         int status = 0;
         ASSERT_EQ (::waitpid (pid, &status, 0), pid);
         ASSERT_TRUE (WIFEXITED (status));
-        EXPECT_EQ (WEXITSTATUS (status), 128 + signalNumber);
+        EXPECT_EQ (WEXITSTATUS (status), 128 + c.signalNumber);
         EXPECT_EQ (captures.getChildFile ("err").loadFileAsString(), "orbel-render: interrupted; no output file was left behind\n");
-        EXPECT_EQ (listing(), before);
+        EXPECT_EQ (listing(), expected);
     }
 }
