@@ -195,6 +195,65 @@ TEST_F (RenderErrors, ABadFileAmongManyFailsAloneAndTheRestAreRendered)
     EXPECT_EQ (file ("rendered").getNumberOfChildFiles (juce::File::findFiles, "*"), 2);
 }
 
+TEST_F (RenderErrors, ForceReplacesOnlyWhatTheUserCouldDeleteThemselves)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to act as another user";
+
+    constexpr uid_t someoneElse = 65534;    // nobody
+    const auto own = [] (const juce::File& f, uid_t user, mode_t mode)
+    {
+        return ::chown (f.getFullPathName().toRawUTF8(), user, user) == 0 && ::chmod (f.getFullPathName().toRawUTF8(), mode) == 0;
+    };
+
+    // A shared folder with the sticky bit, like /tmp, holding root's file; a folder of the user's
+    // own, holding a write-protected file and a plain one.
+    ASSERT_TRUE (file ("shared").createDirectory());
+    ASSERT_TRUE (own (file ("shared"), 0, 01777));
+    ASSERT_TRUE (file ("shared/theirs.wav").replaceWithText ("root's"));
+    ASSERT_TRUE (file ("mine").createDirectory());
+    ASSERT_TRUE (own (file ("mine"), someoneElse, 0755));
+    ASSERT_TRUE (file ("mine/protected.wav").replaceWithText ("kept"));
+    ASSERT_TRUE (own (file ("mine/protected.wav"), someoneElse, 0444));
+    ASSERT_TRUE (file ("mine/plain.wav").replaceWithText ("replaced"));
+    ASSERT_TRUE (own (file ("mine/plain.wav"), someoneElse, 0644));
+    ASSERT_TRUE (own (captures, someoneElse, 0755));
+
+    struct Case
+    {
+        const char* output;
+        int exitStatus;
+        const char* contentAfter;       // what the file holds afterwards
+    };
+
+    const Case cases[] = {
+        { "shared/theirs.wav", 2, "root's" },
+        { "mine/protected.wav", 2, "kept" },
+        { "mine/plain.wav", 0, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.output);
+        RunSettings settings;
+        settings.userId = someoneElse;
+
+        const auto result = run ({ "in.wav", c.output, "--force", "--quiet" }, settings);
+        EXPECT_EQ (result.exitStatus, c.exitStatus) << result.err;
+
+        if (c.contentAfter != nullptr)
+        {
+            EXPECT_EQ (result.err, "orbel-render: " + juce::String (c.output)
+                                       + " is write-protected or not yours to delete; --force replaces only files you could delete\n");
+            EXPECT_EQ (file (c.output).loadFileAsString(), c.contentAfter);
+        }
+        else
+        {
+            EXPECT_EQ (readAudio (file (c.output)).samples.size(), 2u);
+        }
+    }
+}
+
 TEST_F (RenderErrors, AnInterruptedRenderLeavesNoFileBehind)
 {
     // Long enough to be caught in the middle: a minute of audio, one sample per block.

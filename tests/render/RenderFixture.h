@@ -21,6 +21,7 @@ struct RenderRunSettings
     bool standardInputIsAPipe = false;  // the file comes through a pipe, as from another program
     bool closedStandardOutput = false;  // a pipe nobody reads any more, as after | head
     double timeLimit = 0.0;             // seconds; a run still going then is killed
+    uid_t userId = 0;                   // run as this user (needs root); 0: as we are
 };
 
 // A fresh folder per test, with helpers to write and read audio files in it and to run the
@@ -161,6 +162,10 @@ protected:
 
             ::dup2 (outFd, STDOUT_FILENO);
             ::dup2 (errFd, STDERR_FILENO);
+
+            if (settings.userId != 0 && (::setgid (settings.userId) != 0 || ::setuid (settings.userId) != 0))
+                ::_exit (126);
+
             ::execv (argv[0], argv.data());
             ::_exit (127);
         }

@@ -45,9 +45,21 @@ namespace
         if (startsWith ("FORM") && (startsWith ("AIFF", 8) || startsWith ("AIFC", 8)))
             return aiffName;
 
-        // A FLAC file may start with an ID3 tag, which the decoder skips.
-        if (startsWith ("fLaC") || startsWith ("ID3"))
+        if (startsWith ("fLaC"))
             return flacName;
+
+        // A FLAC file may start with an ID3 tag, which the decoder skips; so may an MP3.
+        if (startsWith ("ID3") && got >= 10)
+        {
+            const auto syncSafe = [&] (int at) { return (juce::int64) (head[at] & 0x7f); };
+            const auto tagSize = (syncSafe (6) << 21) | (syncSafe (7) << 14) | (syncSafe (8) << 7) | syncSafe (9);
+            const auto hasFooter = (head[5] & 0x10) != 0;
+            char magic[4] {};
+            stream.setPosition (10 + tagSize + (hasFooter ? 10 : 0));
+            const auto found = stream.read (magic, 4) == 4 && std::memcmp (magic, "fLaC", 4) == 0;
+            stream.setPosition (0);
+            return found ? flacName : juce::String();
+        }
 
         if (startsWith ("OggS"))
             return oggName;
@@ -288,7 +300,8 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
     }
 
     if (reader == nullptr)
-        refuse (shown, "looks like a " + shortName (formatName) + " file but is damaged, or of a kind Orbel can't read");
+        refuse (shown, "looks like " + juce::String (formatName == wavName || formatName == flacName ? "a " : "an ")
+                         + shortName (formatName) + " file but is damaged, or of a kind Orbel can't read");
 
     watchedOwner.release();     // the reader owns it now
 
