@@ -2,12 +2,14 @@
 
 #include "FlacLength.h"
 #include "Float64WavReader.h"
+#include "OggLength.h"
 #include "RenderError.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -287,8 +289,11 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
     else if (formatName == aiffName)
         checkChunks (watched, true, "SSND", shown);
 
-    // FLAC is counted before its reader starts, whose decoder then has the stream to itself.
-    const auto flacFrames = formatName == flacName ? FlacLength::countDecodable (watched) : (juce::int64) 0;
+    // Compressed audio is counted before its reader starts, whose decoder then has the stream
+    // to itself.
+    const auto decodableFrames = formatName == flacName ? FlacLength::countDecodable (watched)
+                               : formatName == oggName  ? OggLength::countDecodable (watched, std::numeric_limits<juce::int64>::max())
+                                                        : (juce::int64) 0;
     watched.setPosition (0);
 
     std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (watchedOwner.get(), false));
@@ -305,6 +310,11 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
 
     watchedOwner.release();     // the reader owns it now
 
+    // A WAV may wrap other codecs, which JUCE hands to their own readers; none is checked here.
+    if (reader->getFormatName() != formatName)
+        refuse (shown, "is " + shortName (reader->getFormatName()) + " inside a " + shortName (formatName)
+                         + " file, which Orbel does not read");
+
     checkFields (*reader, shown);
 
     const auto claimed = reader->lengthInSamples;
@@ -312,8 +322,8 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
 
     if (formatName == wavName || formatName == aiffName)
         present = framesPresent (*reader, watched);
-    else if (formatName == flacName)
-        present = juce::jmin (claimed, flacFrames);
+    else
+        present = juce::jmin (claimed, decodableFrames);
 
     if (present < claimed)
         refuse (shown, "is cut short: its header claims " + juce::String (claimed) + " samples ("
