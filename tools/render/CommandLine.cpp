@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "AudioInput.h"
 #include "RenderError.h"
 
 namespace
@@ -227,7 +228,9 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
 
 juce::String CommandLine::helpText()
 {
-    return R"(orbel-render: runs Orbel over audio files, exactly as the plug-in sounds in a host.
+    const auto rates = juce::String (AudioInput::lowestSampleRate, 0) + " to " + juce::String (AudioInput::highestSampleRate, 0);
+
+    return juce::String (R"(orbel-render: runs Orbel over audio files, exactly as the plug-in sounds in a host.
 
 Usage:
   orbel-render IN OUT [options]            render one file
@@ -236,7 +239,7 @@ Usage:
   orbel-render --list-params [options]     show the parameters, their ranges and values
 
 Files: WAV, AIFF, FLAC and Ogg Vorbis in, told apart by their content; OUT's extension
-(.wav .aif .aiff .flac .ogg) chooses the format out. Sample rate (8000 to 768000 Hz) and
+(.wav .aif .aiff .flac .ogg) chooses the format out. Sample rate ({rates} Hz) and
 channels (mono or stereo) are kept. A file that holds less audio than its header claims is
 refused as cut short: nothing is padded with silence.
 IN - reads the file from standard input; OUT - writes it to standard output (then the summary
@@ -265,15 +268,15 @@ Processing:
 
 Messages:
   --quiet, -q        no summary and no progress bar
-
-The summary's meter line gives where the plug-in's VU needle would rest at the end of the
-file, 0 to 1 of its travel (the 0 mark lies at 0.64): in the Input and Output modes 8 times
-the processor's meter value, limited to 1; in RMS Difference Out-In the value itself, about
-0.63 when output and input are equally loud. The raw meter value follows in brackets.
   --help, -h         this text;  --version  the version
 
 Exit status: 0 done, 2 command-line error, 1 a file could not be read or written,
 128 + the signal when interrupted. A failed or interrupted render never leaves a partial
 output file behind.
-)";
+
+The summary's meter line gives where the plug-in's VU needle would rest at the end of the
+file, 0 to 1 of its travel (the 0 mark lies at 0.64): in the Input and Output modes 8 times
+the processor's meter value, limited to 1; in RMS Difference Out-In the value itself, about
+0.63 when output and input are equally loud. The raw meter value follows in brackets.
+)").replace ("{rates}", rates);
 }
