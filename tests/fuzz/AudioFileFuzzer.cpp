@@ -1,6 +1,8 @@
 #include "tools/render/AudioInput.h"
 #include "tools/render/RenderError.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
