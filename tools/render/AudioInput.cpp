@@ -223,8 +223,8 @@ namespace
     }
 }
 
-AudioInput::AudioInput (std::unique_ptr<juce::AudioFormatReader> readerToUse, WatchedInputStream& watched)
-    : reader (std::move (readerToUse)), stream (watched)
+AudioInput::AudioInput (std::unique_ptr<juce::AudioFormatReader> readerToUse)
+    : reader (std::move (readerToUse))
 {
 }
 
@@ -321,7 +321,10 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
     auto present = claimed;
 
     if (formatName == wavName || formatName == aiffName)
+    {
+        watched.arm();
         present = framesPresent (*reader, watched);
+    }
     else
         present = juce::jmin (claimed, decodableFrames);
 
@@ -332,7 +335,7 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
 
     reader->lengthInSamples = present;
     watched.forgetShortReads();
-    return std::unique_ptr<AudioInput> (new AudioInput (std::move (reader), watched));
+    return std::unique_ptr<AudioInput> (new AudioInput (std::move (reader)));
 }
 
 juce::String AudioInput::describe() const

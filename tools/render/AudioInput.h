@@ -39,8 +39,7 @@ public:
     juce::String describe() const;
 
 private:
-    AudioInput (std::unique_ptr<juce::AudioFormatReader>, WatchedInputStream&);
+    explicit AudioInput (std::unique_ptr<juce::AudioFormatReader>);
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    WatchedInputStream& stream;     // owned by the reader
+    std::unique_ptr<juce::AudioFormatReader> reader;     // owns its WatchedInputStream
 };

@@ -33,13 +33,20 @@ namespace
             && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
 
+    // Workers of a batch may get here at the same moment: a folder that another one has just
+    // made is as good as one made here.
     void createFolder (const FileArgument& folder)
     {
         if (folder.file.isDirectory())
             return;
 
-        if (const auto result = folder.file.createDirectory(); result.failed())
-            throw RenderError::io (("can't create the folder " + folder.shown + ": " + result.getErrorMessage()).toStdString());
+        const auto parent = folder.file.getParentDirectory();
+
+        if (! parent.isDirectory())
+            createFolder ({ parent.getFullPathName(), parent });
+
+        if (::mkdir (folder.file.getFullPathName().toRawUTF8(), 0777) != 0 && ! (errno == EEXIST && folder.file.isDirectory()))
+            throw RenderError::io ("can't create the folder " + folder.shown.toStdString() + ": " + std::strerror (errno));
     }
 
     // Standard output gets the whole file at once, when it is complete: a failed render writes

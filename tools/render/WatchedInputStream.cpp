@@ -28,7 +28,7 @@ int WatchedInputStream::read (void* destination, int maxBytes)
     {
         idleReads = 0;
     }
-    else if (++idleReads > maxIdleReads)
+    else if (armed && ++idleReads > maxIdleReads)
     {
         throw RenderError::io ((shown + " is damaged: reading it makes no progress").toStdString());
     }

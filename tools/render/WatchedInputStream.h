@@ -8,7 +8,9 @@
 // notes what the reader cannot tell its caller: whether a read came back shorter than asked
 // (the reader then fills the rest with silence as if it were audio), and whether the reader
 // keeps reading without getting anything, which some readers do for ever on a damaged header.
-// After too many reads in a row that deliver nothing it throws an I/O RenderError.
+// Once armed, it throws an I/O RenderError after too many reads in a row that deliver nothing.
+// Arm it only for readers written wholly in C++: the exception must not cross a C codec library,
+// nor a reader's constructor, whose base class would delete this stream on the way out.
 class WatchedInputStream : public juce::InputStream
 {
 public:
@@ -17,6 +19,8 @@ public:
     // True once a read has come back short since the last call of forgetShortReads().
     bool hadShortRead() const noexcept { return shortRead; }
     void forgetShortReads() noexcept { shortRead = false; }
+
+    void arm() noexcept { armed = true; }
 
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
@@ -31,6 +35,7 @@ private:
     std::unique_ptr<juce::InputStream> source;
     juce::String shown;
     bool shortRead = false;
+    bool armed = false;
     int idleReads = 0;
 
     JUCE_DECLARE_NON_COPYABLE (WatchedInputStream)
