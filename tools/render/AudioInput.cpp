@@ -69,9 +69,13 @@ namespace
         return {};
     }
 
+    // The bytes of the smallest marker or comment an AIFF file can hold.
+    constexpr juce::int64 smallestAiffListEntry = 8;
+
     // RIFF and AIFF files are lists of chunks, each with its length in front. Every chunk but the
-    // audio itself must lie inside the file: the reader allocates and reads what a header
-    // claims, so a damaged length would otherwise make it reserve gigabytes. A cut-short audio
+    // audio itself must lie inside the file, and an AIFF list of markers or comments must hold
+    // as many as it counts: the reader allocates and reads what a header claims, so a damaged
+    // length would otherwise make it reserve gigabytes or file entries for a long time. A cut-short audio
     // chunk is left for the length check, which reports it with both lengths.
     void checkChunks (juce::InputStream& stream, bool bigEndian, const char* audioChunk, const juce::String& shown)
     {
@@ -91,6 +95,13 @@ namespace
                 // RF64 keeps the real length elsewhere and marks this one as unknown.
                 if (length == 0xffffffff || end > fileLength)
                     break;
+            }
+            else if (bigEndian && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0)
+                     && (juce::int64) (juce::uint16) stream.readShortBigEndian() * smallestAiffListEntry + 2 > length)
+            {
+                // The reader takes the count at its word and files every entry in a list that
+                // grows slower the longer it is.
+                refuse (shown, "is damaged: its \"" + juce::String (id, 4) + "\" chunk counts more entries than it holds");
             }
             else if (position + 8 + length > fileLength)
             {
