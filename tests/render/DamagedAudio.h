@@ -37,6 +37,12 @@ namespace DamagedAudio
             bytes[(size_t) (offset + i)] = (char) ((value >> (8 * i)) & 0xff);
     }
 
+    inline void putBigEndian (juce::MemoryBlock& bytes, int offset, juce::uint64 value, int numBytes)
+    {
+        for (int i = 0; i < numBytes; ++i)
+            bytes[(size_t) (offset + i)] = (char) ((value >> (8 * (numBytes - 1 - i))) & 0xff);
+    }
+
     inline juce::MemoryBlock firstBytes (const juce::MemoryBlock& bytes, size_t count)
     {
         return { bytes.getData(), juce::jmin (count, bytes.getSize()) };

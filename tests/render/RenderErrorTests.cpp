@@ -50,6 +50,14 @@ protected:
         aiff[(size_t) DamagedAudio::findChunk (aiff, "COMM") + 14] = 0x6a;     // 24 bits become 27160
         DamagedAudio::save (file ("depth.aif"), aiff);
 
+        // A marker list of one even byte that counts 65535 markers, before the audio.
+        auto markers = DamagedAudio::load (file ("good.aif"));
+        const char markerChunk[] = { 'M', 'A', 'R', 'K', 0, 0, 0, 2, (char) 0xff, (char) 0xff };
+        markers.insert (markerChunk, sizeof (markerChunk), (size_t) DamagedAudio::findChunk (markers, "SSND"));
+        const auto formLength = juce::ByteOrder::bigEndianInt (static_cast<const char*> (markers.getData()) + 4) + sizeof (markerChunk);
+        DamagedAudio::putBigEndian (markers, 4, formLength, 4);
+        DamagedAudio::save (file ("markers.aif"), markers);
+
         const auto wav = DamagedAudio::load (file ("in.wav"));
         const auto data = DamagedAudio::findChunk (wav, "data");
         auto claimsTooMuch = wav;
@@ -141,6 +149,7 @@ TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
 
         // Damaged audio: refused, never read for ever, never padded with made-up silence.
         { "depth beyond reason", { "depth.aif", "out.wav" }, 1, "depth.aif is damaged: its header gives 27160-bit samples, which no AIFF file holds" },
+        { "markers beyond the list", { "markers.aif", "out.wav" }, 1, "markers.aif is damaged: its \"MARK\" chunk counts more entries than it holds" },
         { "rate beyond reason", { "rate.wav", "out.wav" }, 1, "rate.wav gives its sample rate as 2147483647 Hz; Orbel renders files of 8000 to 768000 Hz" },
         { "length beyond the file", { "long.wav", "out.wav" }, 1,
           "long.wav is cut short: its header claims 1073741820 samples (22369.621 s) but only 12000 (0.250 s) are there" },
