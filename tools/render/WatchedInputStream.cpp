@@ -19,7 +19,7 @@ bool WatchedInputStream::isExhausted()
 
 int WatchedInputStream::read (void* destination, int maxBytes)
 {
-    const auto got = maxBytes > 0 ? source->read (destination, maxBytes) : 0;
+    const auto got = maxBytes > 0 && ! beforeTheStart ? source->read (destination, maxBytes) : 0;
 
     if (got < maxBytes)
         shortRead = true;
@@ -38,7 +38,10 @@ int WatchedInputStream::read (void* destination, int maxBytes)
 
 bool WatchedInputStream::setPosition (juce::int64 position)
 {
-    return source->setPosition (juce::jmax ((juce::int64) 0, position));
+    // A damaged header can send a reader to a negative position; there is nothing to read there,
+    // and the first bytes of the file must not pass for it.
+    beforeTheStart = position < 0;
+    return ! beforeTheStart && source->setPosition (position);
 }
 
 juce::int64 WatchedInputStream::getPosition()

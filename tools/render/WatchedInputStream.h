@@ -36,6 +36,7 @@ private:
     juce::String shown;
     bool shortRead = false;
     bool armed = false;
+    bool beforeTheStart = false;
     int idleReads = 0;
 
     JUCE_DECLARE_NON_COPYABLE (WatchedInputStream)
