@@ -1,5 +1,6 @@
 #include "AudioInput.h"
 
+#include "AudioFileHeader.h"
 #include "FlacLength.h"
 #include "Float64WavReader.h"
 #include "OggLength.h"
@@ -15,7 +16,10 @@
 
 namespace
 {
-    const juce::String wavName = "WAV file", aiffName = "AIFF file", flacName = "FLAC file", oggName = "Ogg-Vorbis file";
+    const auto& wavName = AudioFileHeader::wavName;
+    const auto& aiffName = AudioFileHeader::aiffName;
+    const auto& flacName = AudioFileHeader::flacName;
+    const auto& oggName = AudioFileHeader::oggName;
 
     [[noreturn]] void refuse (const juce::String& shown, const juce::String& reason)
     {
@@ -25,95 +29,6 @@ namespace
     bool sameFile (const struct stat& a, const struct stat& b) noexcept
     {
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-    }
-
-    // Which reader the content calls for, from the first bytes; empty if none.
-    juce::String sniffFormat (juce::InputStream& stream)
-    {
-        char head[12] {};
-        stream.setPosition (0);
-        const auto got = stream.read (head, (int) sizeof (head));
-        stream.setPosition (0);
-
-        const auto startsWith = [&] (const char* magic, int at = 0)
-        {
-            const auto length = (int) std::strlen (magic);
-            return got >= at + length && std::memcmp (head + at, magic, (size_t) length) == 0;
-        };
-
-        if ((startsWith ("RIFF") || startsWith ("RF64")) && startsWith ("WAVE", 8))
-            return wavName;
-
-        if (startsWith ("FORM") && (startsWith ("AIFF", 8) || startsWith ("AIFC", 8)))
-            return aiffName;
-
-        if (startsWith ("fLaC"))
-            return flacName;
-
-        // A FLAC file may start with an ID3 tag, which the decoder skips; so may an MP3.
-        if (startsWith ("ID3") && got >= 10)
-        {
-            const auto syncSafe = [&] (int at) { return (juce::int64) (head[at] & 0x7f); };
-            const auto tagSize = (syncSafe (6) << 21) | (syncSafe (7) << 14) | (syncSafe (8) << 7) | syncSafe (9);
-            const auto hasFooter = (head[5] & 0x10) != 0;
-            char magic[4] {};
-            stream.setPosition (10 + tagSize + (hasFooter ? 10 : 0));
-            const auto found = stream.read (magic, 4) == 4 && std::memcmp (magic, "fLaC", 4) == 0;
-            stream.setPosition (0);
-            return found ? flacName : juce::String();
-        }
-
-        if (startsWith ("OggS"))
-            return oggName;
-
-        return {};
-    }
-
-    // The bytes of the smallest marker or comment an AIFF file can hold.
-    constexpr juce::int64 smallestAiffListEntry = 8;
-
-    // RIFF and AIFF files are lists of chunks, each with its length in front. Every chunk but the
-    // audio itself must lie inside the file, and an AIFF list of markers or comments must hold
-    // as many as it counts: the reader allocates and reads what a header claims, so a damaged
-    // length would otherwise make it reserve gigabytes or file entries for a long time. A cut-short audio
-    // chunk is left for the length check, which reports it with both lengths.
-    void checkChunks (juce::InputStream& stream, bool bigEndian, const char* audioChunk, const juce::String& shown)
-    {
-        const auto fileLength = stream.getTotalLength();
-        juce::int64 position = 12;
-
-        while (position + 8 <= fileLength)
-        {
-            char id[4];
-            stream.setPosition (position);
-            stream.read (id, 4);
-            const auto length = (juce::int64) (juce::uint32) (bigEndian ? stream.readIntBigEndian() : stream.readInt());
-            const auto end = position + 8 + length + (length & 1);
-
-            if (std::memcmp (id, audioChunk, 4) == 0)
-            {
-                // RF64 keeps the real length elsewhere and marks this one as unknown.
-                if (length == 0xffffffff || end > fileLength)
-                    break;
-            }
-            else if (bigEndian && (std::memcmp (id, "MARK", 4) == 0 || std::memcmp (id, "COMT", 4) == 0)
-                     && (juce::int64) (juce::uint16) stream.readShortBigEndian() * smallestAiffListEntry + 2 > length)
-            {
-                // The reader takes the count at its word and files every entry in a list that
-                // grows slower the longer it is.
-                refuse (shown, "is damaged: its \"" + juce::String (id, 4) + "\" chunk counts more entries than it holds");
-            }
-            else if (position + 8 + length > fileLength)
-            {
-                refuse (shown, "is damaged: its \"" + juce::String (id, 4).retainCharacters (
-                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")
-                               + "\" chunk claims " + juce::String (length) + " bytes, more than the file holds");
-            }
-
-            position = end;
-        }
-
-        stream.setPosition (0);
     }
 
     juce::String shortName (const juce::String& formatName)
@@ -284,7 +199,7 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
 
     auto watchedOwner = std::make_unique<WatchedInputStream> (std::move (source), shown);
     auto& watched = *watchedOwner;
-    const auto formatName = sniffFormat (watched);
+    const auto formatName = AudioFileHeader::formatOf (watched);
 
     juce::AudioFormat* format = nullptr;
 
@@ -296,9 +211,9 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
         refuse (shown, "is not a WAV, AIFF, FLAC or Ogg Vorbis file, or it is damaged");
 
     if (formatName == wavName)
-        checkChunks (watched, false, "data", shown);
+        AudioFileHeader::checkChunks (watched, AudioFileHeader::Layout::riff, shown);
     else if (formatName == aiffName)
-        checkChunks (watched, true, "SSND", shown);
+        AudioFileHeader::checkChunks (watched, AudioFileHeader::Layout::aiff, shown);
 
     // Compressed audio is counted before its reader starts, whose decoder then has the stream
     // to itself.
