@@ -61,12 +61,13 @@ juce::String AudioFileHeader::formatOf (juce::InputStream& stream)
     return {};
 }
 
-void AudioFileHeader::checkChunks (juce::InputStream& stream, Layout layout, const juce::String& shown)
+std::vector<juce::int64> AudioFileHeader::checkChunks (juce::InputStream& stream, Layout layout, const juce::String& shown)
 {
     const auto bigEndian = layout == Layout::aiff;
     const auto* audioChunk = bigEndian ? "SSND" : "data";
     const auto fileLength = stream.getTotalLength();
     juce::int64 position = 12;
+    std::vector<juce::int64> xmlChunks;
 
     while (position + 8 <= fileLength)
     {
@@ -96,8 +97,12 @@ void AudioFileHeader::checkChunks (juce::InputStream& stream, Layout layout, con
                            + "\" chunk claims " + juce::String (length) + " bytes, more than the file holds");
         }
 
+        if (! bigEndian && (std::memcmp (id, "iXML", 4) == 0 || std::memcmp (id, "axml", 4) == 0))
+            xmlChunks.push_back (position);
+
         position = end;
     }
 
     stream.setPosition (0);
+    return xmlChunks;
 }

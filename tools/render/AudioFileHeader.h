@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 // What the first bytes and the chunk list of an audio file say, checked before any reader
 // believes them.
 class AudioFileHeader
@@ -27,5 +29,9 @@ public:
     // would make them reserve gigabytes or work for minutes. A cut-short audio chunk is left to
     // the length check, which reports it with both lengths. Throws an I/O RenderError naming
     // `shown`; leaves the stream at its start.
-    static void checkChunks (juce::InputStream& stream, Layout layout, const juce::String& shown);
+    //
+    // Returns where the names of the WAV chunks of XML text (iXML, axml) lie, for the reader to
+    // see other names there: JUCE's XML parser reads past the end of some damaged text, and
+    // such chunks hold only notes about a recording, never its sound.
+    static std::vector<juce::int64> checkChunks (juce::InputStream& stream, Layout layout, const juce::String& shown);
 };

@@ -211,7 +211,8 @@ std::unique_ptr<AudioInput> AudioInput::open (std::unique_ptr<juce::InputStream>
         refuse (shown, "is not a WAV, AIFF, FLAC or Ogg Vorbis file, or it is damaged");
 
     if (formatName == wavName)
-        AudioFileHeader::checkChunks (watched, AudioFileHeader::Layout::riff, shown);
+        for (auto name : AudioFileHeader::checkChunks (watched, AudioFileHeader::Layout::riff, shown))
+            watched.hideChunkName (name);
     else if (formatName == aiffName)
         AudioFileHeader::checkChunks (watched, AudioFileHeader::Layout::aiff, shown);
 

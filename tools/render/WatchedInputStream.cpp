@@ -19,7 +19,13 @@ bool WatchedInputStream::isExhausted()
 
 int WatchedInputStream::read (void* destination, int maxBytes)
 {
+    const auto start = source->getPosition();
     const auto got = maxBytes > 0 && ! beforeTheStart ? source->read (destination, maxBytes) : 0;
+
+    for (auto name : hidden)
+        for (int i = 0; i < 4; ++i)
+            if (name + i >= start && name + i < start + got)
+                static_cast<char*> (destination)[name + i - start] = "JUNK"[i];
 
     if (got < maxBytes)
         shortRead = true;

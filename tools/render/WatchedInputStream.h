@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 // The input stream an audio reader sees. It passes everything through to the real stream and
 // notes what the reader cannot tell its caller: whether a read came back shorter than asked
@@ -22,6 +23,9 @@ public:
 
     void arm() noexcept { armed = true; }
 
+    // The four bytes at `position` read as "JUNK", a chunk name every reader skips.
+    void hideChunkName (juce::int64 position) { hidden.push_back (position); }
+
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
     int read (void* destination, int maxBytes) override;
@@ -37,6 +41,7 @@ private:
     bool shortRead = false;
     bool armed = false;
     bool beforeTheStart = false;
+    std::vector<juce::int64> hidden;
     int idleReads = 0;
 
     JUCE_DECLARE_NON_COPYABLE (WatchedInputStream)
