@@ -4,6 +4,7 @@
 #include "look/PrescaledImageComponent.h"
 
 #include "BinaryData.h"
+#include "look/NeedlePosition.h"
 
 #include <cmath>
 
@@ -203,16 +204,8 @@ void Editor::timerCallback()
 {
     auto& orbel = static_cast<Processor&> (processor);
 
-    // Input and output levels reach full scale at 0.125; the out/in ratio is shown as it is.
-    const auto mode = orbel.vuModeParam->getIndex();
-    auto m = orbel.meterValue.load (std::memory_order_relaxed);
-
-    if (mode < 2)
-        m *= 8.0;
-
-    // Limiting before the conversion to float gives the same value and keeps an out-of-range
-    // double away from the conversion.
-    const auto v = std::isnan (m) ? 0.0f : (float) juce::jlimit (0.0, 1.0, m);
+    const auto v = NeedlePosition::forMeterValue (orbel.meterValue.load (std::memory_order_relaxed),
+                                                  orbel.vuModeParam->getIndex());
 
     if (v != vuNeedle->needleValue)
     {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and passes every test: unit tests, the real-host tests on the built VST3 and
 # LV2 bundles, then the unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-# and a bounded run of the state fuzzer.
+# (orbel-render and its damaged-file runs included) and bounded runs of the state fuzzer and of
+# the audio-file fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,6 @@ echo "== Sanitizer build (clang, ASan + UBSan, libFuzzer)"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DORBEL_BUILD_TESTS=ON -DORBEL_SANITIZE=ON -DORBEL_FUZZ=ON > /dev/null
-cmake --build build-sanitize -j "$jobs" --target OrbelTests OrbelStateFuzzer
+cmake --build build-sanitize -j "$jobs" --target OrbelTests orbel-render OrbelStateFuzzer OrbelAudioFileFuzzer
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure

@@ -13,18 +13,32 @@
 #include <set>
 #include <vector>
 
+// How a run is set up beyond its arguments.
+struct RenderRunSettings
+{
+    long fileSizeLimit = 0;             // bytes; writes beyond fail, as on a full disk
+    juce::File standardInput;           // read from this file; otherwise from /dev/null
+    bool standardInputIsAPipe = false;  // the file comes through a pipe, as from another program
+    bool closedStandardOutput = false;  // a pipe nobody reads any more, as after | head
+    double timeLimit = 0.0;             // seconds; a run still going then is killed
+    uid_t userId = 0;                   // run as this user (needs root); 0: as we are
+};
+
 // A fresh folder per test, with helpers to write and read audio files in it and to run the
 // built orbel-render there as a user would, capturing its exit status and both output streams.
 class RenderFixture : public ::testing::Test
 {
 protected:
     using Signal = std::vector<std::vector<float>>;
+    using RunSettings = RenderRunSettings;
 
     struct Run
     {
-        int exitStatus = -1;
+        int exitStatus = -1;        // 128 + the signal if one ended it
+        bool timedOut = false;      // stopped by the time limit
         juce::String out, err;
     };
+
 
     struct Audio
     {
@@ -63,12 +77,13 @@ protected:
         return names;
     }
 
-    // Runs orbel-render in the folder. A positive file size limit (in bytes) makes every write
-    // beyond it fail, as on a full disk.
-    Run run (const std::vector<juce::String>& arguments, long fileSizeLimit = 0) const
+    // Runs orbel-render in the folder, standard output and error captured in files.
+    Run run (const std::vector<juce::String>& arguments, const RunSettings& settings = {}) const
     {
-        const auto outPath = captures.getChildFile ("out").getFullPathName().toStdString();
+        const auto outPath = capturedOutput().getFullPathName().toStdString();
         const auto errPath = captures.getChildFile ("err").getFullPathName().toStdString();
+        const auto inPath = settings.standardInput == juce::File() ? std::string ("/dev/null")
+                                                                   : settings.standardInput.getFullPathName().toStdString();
         const auto workPath = folder.getFullPathName().toStdString();
 
         std::vector<std::string> strings { ORBEL_RENDER_PROGRAM };
@@ -91,17 +106,66 @@ protected:
             if (::chdir (workPath.c_str()) != 0)
                 ::_exit (125);
 
-            if (fileSizeLimit > 0)
+            if (settings.fileSizeLimit > 0)
             {
                 ::signal (SIGXFSZ, SIG_IGN);
-                rlimit limit { (rlim_t) fileSizeLimit, (rlim_t) fileSizeLimit };
+                rlimit limit { (rlim_t) settings.fileSizeLimit, (rlim_t) settings.fileSizeLimit };
                 ::setrlimit (RLIMIT_FSIZE, &limit);
             }
 
-            const auto outFd = ::open (outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const auto inFd = ::open (inPath.c_str(), O_RDONLY);
             const auto errFd = ::open (errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int outFd = -1;
+
+            if (settings.closedStandardOutput)
+            {
+                int ends[2];
+
+                if (::pipe (ends) != 0)
+                    ::_exit (125);
+
+                ::close (ends[0]);
+                outFd = ends[1];
+            }
+            else
+            {
+                outFd = ::open (outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            }
+
+            if (settings.standardInputIsAPipe)
+            {
+                int ends[2];
+
+                if (::pipe (ends) != 0)
+                    ::_exit (125);
+
+                if (::fork() == 0)
+                {
+                    ::close (ends[0]);
+                    char buffer[4096];
+                    ssize_t got = 0;
+
+                    while ((got = ::read (inFd, buffer, sizeof (buffer))) > 0)
+                        if (::write (ends[1], buffer, (size_t) got) != got)
+                            break;
+
+                    ::_exit (0);
+                }
+
+                ::close (ends[1]);
+                ::dup2 (ends[0], STDIN_FILENO);
+            }
+            else
+            {
+                ::dup2 (inFd, STDIN_FILENO);
+            }
+
             ::dup2 (outFd, STDOUT_FILENO);
             ::dup2 (errFd, STDERR_FILENO);
+
+            if (settings.userId != 0 && (::setgid (settings.userId) != 0 || ::setuid (settings.userId) != 0))
+                ::_exit (126);
+
             ::execv (argv[0], argv.data());
             ::_exit (127);
         }
@@ -109,13 +173,35 @@ protected:
         Run result;
         int status = 0;
 
-        if (pid > 0 && ::waitpid (pid, &status, 0) == pid)
-            result.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        if (pid > 0)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            auto ended = 0;
 
-        result.out = captures.getChildFile ("out").loadFileAsString();
+            while ((ended = ::waitpid (pid, &status, settings.timeLimit > 0.0 ? WNOHANG : 0)) == 0)
+            {
+                if (juce::Time::getMillisecondCounterHiRes() - start > settings.timeLimit * 1000.0)
+                {
+                    result.timedOut = true;
+                    ::kill (pid, SIGKILL);
+                    ended = ::waitpid (pid, &status, 0);
+                    break;
+                }
+
+                juce::Thread::sleep (2);
+            }
+
+            if (ended == pid)
+                result.exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        }
+
+        result.out = settings.closedStandardOutput ? juce::String() : capturedOutput().loadFileAsString();
         result.err = captures.getChildFile ("err").loadFileAsString();
         return result;
     }
+
+    // The file standard output of the last run went to.
+    juce::File capturedOutput() const { return captures.getChildFile ("out"); }
 
     // Sines at different frequencies per channel, a high partial and a little deterministic noise:
     // something every stage of the processor reacts to.
@@ -164,7 +250,8 @@ protected:
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+        // By content, as orbel-render reads: standard output's capture has no extension.
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source.createInputStream()));
         Audio audio;
 
         if (reader == nullptr)

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "AudioInput.h"
 #include "RenderError.h"
 
 namespace
@@ -37,6 +38,27 @@ namespace
         return trimmed.getIntValue();
     }
 
+    int parseJobs (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789") || trimmed.length() > 4
+            || trimmed.getIntValue() < 1 || trimmed.getIntValue() > RenderOptions::maxJobs)
+            fail ("--jobs takes a number of files at once from 1 to " + juce::String (RenderOptions::maxJobs) + ", not \"" + text + "\"");
+
+        return trimmed.getIntValue();
+    }
+
+    juce::String parseStreamFormat (const juce::String& text)
+    {
+        const auto name = text.trim().toLowerCase();
+
+        if (name == "wav" || name == "aiff" || name == "aif" || name == "flac" || name == "ogg")
+            return name;
+
+        fail ("--format takes wav, aiff, flac or ogg, not \"" + text + "\"");
+    }
+
     // Walks the arguments, handing out option values whether they are attached with "=" or follow.
     class ArgumentCursor
     {
@@ -67,7 +89,7 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
 {
     RenderOptions options;
     juce::StringArray positional;
-    bool listParameters = false, listPresets = false, help = false, version = false;
+    bool listParameters = false, listPresets = false, help = false, version = false, formatGiven = false;
     FileArgument demoOutput;
 
     ArgumentCursor cursor (arguments);
@@ -111,6 +133,8 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
         else if (option == "--out-dir")        options.outputFolder = FileArgument::fromCommandLine (value());
         else if (option == "--bits")           options.bitDepth = parseBitDepth (value());
         else if (option == "--block")          options.blockSize = parseBlockSize (value());
+        else if (option == "--jobs" || option == "-j")  options.jobs = parseJobs (value());
+        else if (option == "--format")         { options.streamFormat = parseStreamFormat (value()); formatGiven = true; }
         else if (option == "--state")          options.stateIn = FileArgument::fromCommandLine (value());
         else if (option == "--save-state")     options.stateOut = FileArgument::fromCommandLine (value());
         else if (option == "--preset")         options.preset = value();
@@ -166,6 +190,9 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
         if (! positional.isEmpty() || options.outputFolder.isSet())
             fail ("--demo makes its own input; leave out the other audio files");
 
+        if (formatGiven && ! demoOutput.isStandardStream())
+            fail ("--format is for writing to standard output (OUT -); a file's extension chooses its format");
+
         options.task = RenderOptions::Task::renderDemo;
         options.output = demoOutput;
         return options;
@@ -173,6 +200,9 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
 
     if (options.outputFolder.isSet())
     {
+        if (formatGiven)
+            fail ("--format is for writing to standard output (OUT -); a file's extension chooses its format");
+
         if (positional.isEmpty())
             fail ("--out-dir needs at least one input file after it");
 
@@ -204,12 +234,18 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
     options.task = RenderOptions::Task::renderOne;
     options.inputs.push_back (FileArgument::fromCommandLine (positional[0]));
     options.output = FileArgument::fromCommandLine (positional[1]);
+
+    if (formatGiven && ! options.output.isStandardStream())
+        fail ("--format is for writing to standard output (OUT -); a file's extension chooses its format");
+
     return options;
 }
 
 juce::String CommandLine::helpText()
 {
-    return R"(orbel-render: runs Orbel over audio files, exactly as the plug-in sounds in a host.
+    const auto rates = juce::String (AudioInput::lowestSampleRate, 0) + " to " + juce::String (AudioInput::highestSampleRate, 0);
+
+    return juce::String (R"(orbel-render: runs Orbel over audio files, exactly as the plug-in sounds in a host.
 
 Usage:
   orbel-render IN OUT [options]            render one file
@@ -218,8 +254,12 @@ Usage:
   orbel-render --list-params [options]     show the parameters, their ranges and values
   orbel-render --list-presets              show the factory presets and what each is for
 
-Files: WAV, AIFF, FLAC and Ogg Vorbis in; OUT's extension (.wav .aif .aiff .flac .ogg)
-chooses the format out. Sample rate and channels (mono or stereo) are kept.
+Files: WAV, AIFF, FLAC and Ogg Vorbis in, told apart by their content; OUT's extension
+(.wav .aif .aiff .flac .ogg) chooses the format out. Sample rate ({rates} Hz) and
+channels (mono or stereo) are kept. A file that holds less audio than its header claims is
+refused as cut short: nothing is padded with silence.
+IN - reads the file from standard input; OUT - writes it to standard output (then the summary
+goes to standard error):  ffmpeg -i in.mp3 -f wav - | orbel-render - - --set Drive=6 | ...
 
 Settings:
   --set ID=value     a parameter in the units a host shows, e.g. --set Drive=6.5
@@ -229,17 +269,21 @@ Settings:
   --preset NAME      start from a factory preset instead, e.g. --preset "bus glue"
                      (names are not case-sensitive; a preset sets all nine parameters, so
                      give --preset or --state, not both; --set changes it further)
-  --save-state FILE  write the state used (the plug-in's own state bytes)
+  --save-state FILE  write the state used (the plug-in's own state bytes), once a render
+                     has succeeded with it
 
 Output:
   --bits 16|24|32f   bit depth (default: that of the input)
   --keep-latency     keep the plug-in's 4-sample delay (default: compensated, so the
                      output lines up with the input sample for sample)
-  --force, -f        replace an existing output file
+  --format FMT       what OUT - writes: wav (default), aiff, flac or ogg
+  --force, -f        replace an existing output file (only one you could delete yourself)
 
 Processing:
   --double           double-precision processing (default: single, like most hosts)
   --block N          samples per processing block, 1 to 65536 (default 512)
+  --jobs N, -j N     files of an --out-dir batch rendered at once (default: one per core);
+                     each comes out exactly as it would on its own
 
 Messages:
   --quiet, -q        no summary and no progress bar
@@ -248,5 +292,10 @@ Messages:
 Exit status: 0 done, 2 command-line error, 1 a file could not be read or written,
 128 + the signal when interrupted. A failed or interrupted render never leaves a partial
 output file behind.
-)";
+
+The summary's meter line gives where the plug-in's VU needle would rest at the end of the
+file, 0 to 1 of its travel (the 0 mark lies at 0.64): in the Input and Output modes 8 times
+the processor's meter value, limited to 1; in RMS Difference Out-In the value itself, about
+0.63 when output and input are equally loud. The raw meter value follows in brackets.
+)").replace ("{rates}", rates);
 }

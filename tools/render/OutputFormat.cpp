@@ -41,9 +41,9 @@ OutputFormat::OutputFormat (juce::AudioFormat& formatToUse, RenderOptions::BitDe
 }
 
 OutputFormat OutputFormat::forFile (const FileArgument& output, RenderOptions::BitDepth requested,
-                                    juce::AudioFormatManager& formats)
+                                    juce::AudioFormatManager& formats, const juce::String& streamFormat)
 {
-    const auto extension = output.file.getFileExtension();
+    const auto extension = output.isStandardStream() ? "." + streamFormat : output.file.getFileExtension();
     auto* format = formats.findFormatForFileExtension (extension);
     auto writable = false;
 

@@ -12,9 +12,10 @@ class OutputFormat
 {
 public:
     // Throws a usage RenderError for an extension we cannot write or a --bits the format does
-    // not hold. `formats` must outlive the result.
+    // not hold. `formats` must outlive the result. Standard output ("-") has no extension and is
+    // written as `streamFormat` (wav, aiff, flac or ogg) says.
     static OutputFormat forFile (const FileArgument& output, RenderOptions::BitDepth requested,
-                                 juce::AudioFormatManager& formats);
+                                 juce::AudioFormatManager& formats, const juce::String& streamFormat = "wav");
 
     // The depth that will be written for an input of this depth; 32 means float.
     int bitsFor (int inputBits, bool inputIsFloat) const;

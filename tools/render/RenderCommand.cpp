@@ -5,7 +5,11 @@
 #include "ParameterSetter.h"
 #include "PresetLookup.h"
 #include "RenderError.h"
+#include "ParallelBatch.h"
+#include "ProgressBar.h"
 #include "RenderJob.h"
+#include "SafeOutputFile.h"
+#include "SignalCleanup.h"
 #include "StateFile.h"
 
 #include "plugin/FactoryPresetState.h"
@@ -86,6 +90,10 @@ namespace
 
                 for (const auto& input : options.inputs)
                 {
+                    if (input.isStandardStream())
+                        throw RenderError::usage ("- (standard input) has no name to keep in " + folder.shown.toStdString()
+                                                  + "; render it on its own: orbel-render - OUT");
+
                     const auto name = input.file.getFileName();
 
                     if (! names.insert (name).second)
@@ -123,6 +131,10 @@ namespace
 
         if (options.stateOut.file.exists() && ! options.force)
             throw RenderError::usage ((options.stateOut.shown + " already exists (use --force to replace it)").toStdString());
+
+        if (! SafeOutputFile::mayReplace (options.stateOut.file))
+            throw RenderError::usage ((options.stateOut.shown + " is write-protected or not yours to delete; "
+                                       "--force replaces only files you could delete").toStdString());
     }
 
     void reportError (std::ostream& err, const RenderError& error)
@@ -171,7 +183,7 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         formats.registerBasicFormats();
 
         const auto jobs = jobsFor (options);
-        const RenderJob renderJob (options, state, formats);
+        RenderJob renderJob (options, state, formats);
 
         // Every usage error before any file is written.
         for (const auto& job : jobs)
@@ -179,17 +191,12 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
 
         checkStateOutput (options, jobs);
 
-        if (options.task == RenderOptions::Task::renderMany && ! options.outputFolder.file.isDirectory())
-            if (const auto result = options.outputFolder.file.createDirectory(); result.failed())
-                throw RenderError::io (("can't create the folder " + options.outputFolder.shown + ": "
-                                        + result.getErrorMessage()).toStdString());
+        // Summaries share standard output with nothing but themselves; when the audio goes
+        // there, they go to standard error.
+        auto& summaries = options.output.isStandardStream() ? err : out;
+        auto status = 0, rendered = 0;
 
-        if (options.stateOut.isSet())
-            StateFile::save (options.stateOut, settings, options.force);
-
-        auto status = 0;
-
-        for (const auto& job : jobs)
+        const auto renderOne = [&] (const Job& job)
         {
             try
             {
@@ -197,14 +204,51 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
                                                        : renderJob.renderDemo (job.output);
 
                 if (! options.quiet)
-                    out << outcome.summary << std::flush;
+                    summaries << outcome.summary << std::flush;
+
+                return 0;
             }
             catch (const RenderError& error)
             {
                 reportError (err, error);
-                status = juce::jmax (status, error.exitStatus());
+                return error.exitStatus();
+            }
+        };
+
+        static_assert (RenderOptions::maxJobs <= SignalCleanup::maxWorkers, "every worker must be stoppable");
+        const auto width = juce::jmin ((int) jobs.size(), options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus());
+
+        if (width > 1)
+        {
+            // One progress display for the whole batch, counting files.
+            ProgressBar progressBar (juce::String (jobs.size()) + " files", ! options.quiet && ProgressBar::standardErrorIsATerminal());
+            renderJob.showProgress (false);
+            progressBar.update (0, (juce::int64) jobs.size());
+
+            const auto statuses = ParallelBatch::run ((int) jobs.size(), width,
+                                                      [&] (int index) { return renderOne (jobs[(size_t) index]); },
+                                                      [&] (int done) { progressBar.update (done, (juce::int64) jobs.size()); });
+
+            for (auto jobStatus : statuses)
+            {
+                status = juce::jmax (status, jobStatus);
+                rendered += jobStatus == 0 ? 1 : 0;
             }
         }
+        else
+        {
+            for (const auto& job : jobs)
+            {
+                const auto jobStatus = renderOne (job);
+                status = juce::jmax (status, jobStatus);
+                rendered += jobStatus == 0 ? 1 : 0;
+            }
+        }
+
+        // The settings are written once they have proved themselves in a render (or when
+        // writing them is all there is to do).
+        if (options.stateOut.isSet() && (rendered > 0 || jobs.empty()))
+            StateFile::save (options.stateOut, settings, options.force);
 
         return status;
     }

@@ -1,5 +1,6 @@
 #include "RenderJob.h"
 
+#include "AudioInput.h"
 #include "DemoSignal.h"
 #include "OutputFormat.h"
 #include "ProgressBar.h"
@@ -8,17 +9,17 @@
 #include "Renderer.h"
 #include "SafeOutputFile.h"
 
+#include "look/NeedlePosition.h"
 #include "plugin/Processor.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-    [[noreturn]] void ioFailure (const FileArgument& file, const juce::String& reason)
-    {
-        throw RenderError::io ((file.shown + " " + reason).toStdString());
-    }
-
     // The same file under any spelling: the same path once "." and ".." are gone, or, when both
     // exist, the same inode (symbolic and hard links included).
     bool isSameFile (const juce::File& a, const juce::File& b)
@@ -32,49 +33,42 @@ namespace
             && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
 
-    juce::String describeInput (const juce::AudioFormatReader& reader)
+    // Workers of a batch may get here at the same moment: a folder that another one has just
+    // made is as good as one made here.
+    void createFolder (const FileArgument& folder)
     {
-        const auto name = reader.getFormatName().upToFirstOccurrenceOf (" file", false, false).replace ("Ogg-Vorbis", "Ogg Vorbis");
+        if (folder.file.isDirectory())
+            return;
 
-        if (name == "Ogg Vorbis")
-            return name;
+        const auto parent = folder.file.getParentDirectory();
 
-        return (reader.usesFloatingPointData ? juce::String (reader.bitsPerSample) + "-bit float"
-                                             : juce::String (reader.bitsPerSample) + "-bit") + " " + name;
+        if (! parent.isDirectory())
+            createFolder ({ parent.getFullPathName(), parent });
+
+        if (::mkdir (folder.file.getFullPathName().toRawUTF8(), 0777) != 0 && ! (errno == EEXIST && folder.file.isDirectory()))
+            throw RenderError::io ("can't create the folder " + folder.shown.toStdString() + ": " + std::strerror (errno));
     }
 
-    std::unique_ptr<juce::AudioFormatReader> openInput (const FileArgument& input, juce::AudioFormatManager& formats)
+    // Standard output gets the whole file at once, when it is complete: a failed render writes
+    // nothing there.
+    void writeToStandardOutput (const juce::MemoryBlock& bytes)
     {
-        const auto& file = input.file;
+        const auto* data = static_cast<const char*> (bytes.getData());
+        auto left = bytes.getSize();
 
-        if (file.isDirectory())
-            ioFailure (input, "is a folder, not an audio file");
-
-        if (! file.existsAsFile())
-            ioFailure (input, "does not exist");
-
+        while (left > 0)
         {
-            juce::FileInputStream probe (file);
+            const auto written = ::write (STDOUT_FILENO, data, left);
 
-            if (probe.failedToOpen())
-                ioFailure (input, "can't be read: " + probe.getStatus().getErrorMessage());
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                throw RenderError::io ("can't write standard output: " + std::string (std::strerror (written < 0 ? errno : EIO)));
+
+            data += written;
+            left -= (size_t) written;
         }
-
-        if (file.getSize() == 0)
-            ioFailure (input, "is empty");
-
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-        if (reader == nullptr)
-            ioFailure (input, "is not a WAV, AIFF, FLAC or Ogg Vorbis file, or it is damaged");
-
-        if (reader->numChannels > 2)
-            ioFailure (input, "has " + juce::String (reader->numChannels) + " channels; Orbel takes mono or stereo files");
-
-        if (reader->numChannels == 0 || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0)
-            ioFailure (input, "holds no audio");
-
-        return reader;
     }
 }
 
@@ -85,24 +79,34 @@ RenderJob::RenderJob (const RenderOptions& renderOptions, const juce::MemoryBloc
 
 void RenderJob::check (const FileArgument& input, const FileArgument& output) const
 {
-    if (input.isSet() && isSameFile (input.file, output.file))
+    if (output.isStandardStream())
+    {
+        OutputFormat::forFile (output, options.bitDepth, formats, options.streamFormat);
+        return;
+    }
+
+    if (input.isSet() && ! input.isStandardStream() && isSameFile (input.file, output.file))
         throw RenderError::usage ((output.shown + " is the input file; Orbel never writes over its input").toStdString());
 
     if (output.file.isDirectory())
         throw RenderError::usage ((output.shown + " is a folder; give a file name, or use --out-dir").toStdString());
 
-    OutputFormat::forFile (output, options.bitDepth, formats);
+    OutputFormat::forFile (output, options.bitDepth, formats, options.streamFormat);
 
     if (output.file.exists() && ! options.force)
         throw RenderError::usage ((output.shown + " already exists (use --force to replace it)").toStdString());
+
+    if (output.file.exists() && ! SafeOutputFile::mayReplace (output.file))
+        throw RenderError::usage ((output.shown + " is write-protected or not yours to delete; --force replaces only files you could delete").toStdString());
 }
 
 RenderJob::Outcome RenderJob::render (const FileArgument& input, const FileArgument& output) const
 {
     const auto startTicks = juce::Time::getHighResolutionTicks();
     check (input, output);
-    auto reader = openInput (input, formats);
-    return run (*reader, input.shown, describeInput (*reader), (int) reader->bitsPerSample, reader->usesFloatingPointData,
+    auto audio = AudioInput::open (input, formats);
+    auto& reader = audio->getReader();
+    return run (reader, input.nameAsInput(), audio->describe(), (int) reader.bitsPerSample, reader.usesFloatingPointData,
                 output, startTicks);
 }
 
@@ -119,7 +123,7 @@ RenderJob::Outcome RenderJob::run (juce::AudioFormatReader& reader, const juce::
                                    int inputBits, bool inputIsFloat, const FileArgument& output, juce::int64 startTicks) const
 {
     const auto numChannels = (int) reader.numChannels;
-    const auto format = OutputFormat::forFile (output, options.bitDepth, formats);
+    const auto format = OutputFormat::forFile (output, options.bitDepth, formats, options.streamFormat);
     const auto bits = format.bitsFor (inputBits, inputIsFloat);
 
     Processor processor;
@@ -130,20 +134,37 @@ RenderJob::Outcome RenderJob::run (juce::AudioFormatReader& reader, const juce::
 
     // Declared before the writer, so the writer (which owns the stream) is gone before the file
     // is committed or, on any failure, removed.
-    SafeOutputFile file (output, options.force);
-    auto stream = file.takeStream();
+    // The folder of a batch appears with its first file.
+    if (options.task == RenderOptions::Task::renderMany)
+        createFolder (options.outputFolder);
+
+    const auto toStandardOutput = output.isStandardStream();
+    juce::MemoryBlock standardOutputBytes;
+    std::optional<SafeOutputFile> file;
+    std::unique_ptr<juce::OutputStream> stream;
+
+    if (toStandardOutput)
+    {
+        stream = std::make_unique<juce::MemoryOutputStream> (standardOutputBytes, false);
+    }
+    else
+    {
+        file.emplace (output, options.force);
+        stream = file->takeStream();
+    }
+
     auto writer = format.createWriter (stream, reader.sampleRate, numChannels, bits,
                                        sameFormat ? reader.metadataValues : juce::StringPairArray());
 
     Renderer::Result result;
 
     {
-        ProgressBar progressBar (inputName, ! options.quiet && ProgressBar::standardErrorIsATerminal());
+        ProgressBar progressBar (inputName, progressShown && ! options.quiet && ProgressBar::standardErrorIsATerminal());
         Renderer renderer (processor, { options.blockSize, options.doublePrecision, ! options.keepLatency });
 
         try
         {
-            result = renderer.render (reader, *writer, { inputName, output.shown },
+            result = renderer.render (reader, *writer, { inputName, output.nameAsOutput() },
                                       [&] (juce::int64 done, juce::int64 total) { progressBar.update (done, total); });
         }
         catch (const RenderError& error)
@@ -151,25 +172,30 @@ RenderJob::Outcome RenderJob::run (juce::AudioFormatReader& reader, const juce::
             // A failed write is reported with the system's reason (a full disk, say) if there is one.
             writer.reset();
 
-            if (error.getKind() == RenderError::Kind::io)
-                file.throwIfFailed();
+            if (error.getKind() == RenderError::Kind::io && file.has_value())
+                file->throwIfFailed();
 
             throw;
         }
     }
 
     writer.reset();
-    file.commit();
+
+    if (toStandardOutput)
+        writeToStandardOutput (standardOutputBytes);
+    else
+        file->commit();
 
     RenderSummary::Details details;
     details.inputName = inputName;
-    details.outputName = output.shown;
+    details.outputName = output.nameAsOutput();
     details.sampleRate = reader.sampleRate;
     details.numChannels = numChannels;
     details.lengthInSamples = reader.lengthInSamples;
     details.inputDescription = inputDescription;
     details.outputDescription = format.describe (bits);
     details.meterMode = processor.vuModeParam->getCurrentChoiceName();
+    details.needlePosition = NeedlePosition::forMeterValue (result.meterValue, processor.vuModeParam->getIndex());
     details.latencyKept = options.keepLatency;
     details.result = result;
     details.seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - startTicks);

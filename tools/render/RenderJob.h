@@ -32,6 +32,9 @@ public:
     // The same, with the built-in demo signal as the input.
     Outcome renderDemo (const FileArgument& output) const;
 
+    // Whether each render draws its own progress bar (on a terminal, unless --quiet).
+    void showProgress (bool shouldShow) noexcept { progressShown = shouldShow; }
+
 private:
     Outcome run (juce::AudioFormatReader& reader, const juce::String& inputName, const juce::String& inputDescription,
              int inputBits, bool inputIsFloat, const FileArgument& output, juce::int64 startTicks) const;
@@ -39,4 +42,5 @@ private:
     const RenderOptions& options;
     const juce::MemoryBlock& state;
     juce::AudioFormatManager& formats;
+    bool progressShown = true;
 };

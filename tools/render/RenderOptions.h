@@ -17,6 +17,13 @@ struct FileArgument
     }
 
     bool isSet() const { return shown.isNotEmpty(); }
+
+    // "-": standard input as an input, standard output as an output.
+    bool isStandardStream() const { return shown == "-"; }
+
+    // What messages call it.
+    juce::String nameAsInput() const    { return isStandardStream() ? "standard input" : shown; }
+    juce::String nameAsOutput() const   { return isStandardStream() ? "standard output" : shown; }
 };
 
 // Everything the command line asks for, checked for form but not yet against any file.
@@ -58,6 +65,9 @@ struct RenderOptions
     bool keepLatency = false;
     bool quiet = false;
     bool force = false;
+    int jobs = 0;                       // files of a batch rendered at once; 0: one per core
+    juce::String streamFormat = "wav";  // what "-" as OUT writes: wav, aiff, flac or ogg
 
     static constexpr int maxBlockSize = 65536;
+    static constexpr int maxJobs = 256;
 };

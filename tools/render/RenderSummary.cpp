@@ -34,7 +34,8 @@ juce::String RenderSummary::describe (const Details& d)
          << "   RMS " << decibels (r.input.rmsDecibels()).paddedLeft (' ', 11) << "\n"
          << "  output  peak " << decibels (r.output.peakDecibels()).paddedLeft (' ', 11)
          << "   RMS " << decibels (r.output.rmsDecibels()).paddedLeft (' ', 11) << "\n"
-         << "  meter   " << juce::String (r.meterValue, 3) << " (VUmode " << d.meterMode << ")\n";
+         << "  meter   needle at " << juce::String (d.needlePosition, 3) << " (VUmode " << d.meterMode
+         << ", meter value " << juce::String (r.meterValue, 4) << ")\n";
 
     if (r.clippedSamples > 0)
         text << "  warning: " << juce::String (r.clippedSamples) << " samples clipped at 0 dBFS"

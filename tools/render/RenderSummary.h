@@ -2,8 +2,8 @@
 
 #include "Renderer.h"
 
-// The few lines printed after a render: what went in and came out, levels, the meter's final
-// reading, and how fast it went.
+// The few lines printed after a render: what went in and came out, levels, where the meter's
+// needle rests at the end (with the processor's raw meter value beside it), and how fast it went.
 class RenderSummary
 {
 public:
@@ -15,6 +15,7 @@ public:
         juce::int64 lengthInSamples = 0;
         juce::String inputDescription, outputDescription;
         juce::String meterMode;
+        float needlePosition = 0.0f;        // where the meter's needle rests, 0 to 1
         bool latencyKept = false;
         Renderer::Result result;
         double seconds = 0.0;

@@ -150,3 +150,22 @@ void SafeOutputFile::moveIntoPlace()
             throw RenderError::io (describe (target, "write", errno));
     }
 }
+
+bool SafeOutputFile::mayReplace (const juce::File& target)
+{
+    const auto folder = target.getParentDirectory().getFullPathName();
+    struct stat folderInfo {}, fileInfo {};
+
+    if (::stat (folder.toRawUTF8(), &folderInfo) != 0 || ::lstat (target.getFullPathName().toRawUTF8(), &fileInfo) != 0)
+        return true;    // nothing there (any more): nothing to protect
+
+    if (::access (folder.toRawUTF8(), W_OK | X_OK) != 0)
+        return false;
+
+    const auto user = ::geteuid();
+
+    if ((folderInfo.st_mode & S_ISVTX) != 0 && user != 0 && user != fileInfo.st_uid && user != folderInfo.st_uid)
+        return false;
+
+    return S_ISLNK (fileInfo.st_mode) || ::access (target.getFullPathName().toRawUTF8(), W_OK) == 0;
+}

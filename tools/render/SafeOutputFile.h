@@ -30,6 +30,11 @@ public:
 
     const juce::File& getTemporaryFile() const noexcept { return temporary; }
 
+    // Whether the user could delete `target` themselves, which is all that replacing may ever
+    // do. Like rm, it leaves write-protected files alone, and in a shared folder with the sticky
+    // bit (/tmp) the files of others. True when there is nothing there.
+    static bool mayReplace (const juce::File& target);
+
 private:
     void moveIntoPlace();
 

@@ -3,6 +3,10 @@
 #include "RenderError.h"
 #include "SafeOutputFile.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace
 {
     [[noreturn]] void refuse (const FileArgument& file, const juce::String& reason)
@@ -13,13 +17,32 @@ namespace
 
 void StateFile::load (const FileArgument& file, Processor& processor)
 {
-    if (! file.file.existsAsFile())
-        refuse (file, file.file.isDirectory() ? "is a folder, not a state file" : "does not exist");
+    // Looked at before it is opened: a pipe or a device could block or never end.
+    struct stat info {};
+
+    if (::stat (file.file.getFullPathName().toRawUTF8(), &info) != 0)
+        refuse (file, errno == ENOENT ? juce::String ("does not exist") : "can't be read: " + juce::String (std::strerror (errno)));
+
+    if (S_ISDIR (info.st_mode))
+        refuse (file, "is a folder, not a state file");
+
+    if (! S_ISREG (info.st_mode))
+        refuse (file, "is not a regular file (a pipe or a device?); a state is a file saved with --save-state");
+
+    if (info.st_size > maxBytes)
+        refuse (file, "is " + juce::String ((juce::int64) info.st_size) + " bytes; an Orbel state is a few hundred, so this is not one");
 
     juce::MemoryBlock block;
+    juce::FileInputStream stream (file.file);
 
-    if (! file.file.loadFileAsData (block))
-        refuse (file, "can't be read");
+    if (stream.failedToOpen())
+        refuse (file, "can't be read: " + stream.getStatus().getErrorMessage());
+
+    // Never more than the size allowed, even if the file grows while it is read.
+    stream.readIntoMemoryBlock (block, maxBytes + 1);
+
+    if ((juce::int64) block.getSize() > maxBytes)
+        refuse (file, "grew past " + juce::String (maxBytes) + " bytes while it was read; an Orbel state is a few hundred");
 
     // Only the processor's own loader looks inside the bytes: it is the one built to survive
     // anything a host might hand it, and it ignores what it cannot use without saying so. To
@@ -52,6 +75,9 @@ void StateFile::save (const FileArgument& file, Processor& processor, bool repla
 
     if (file.file.exists() && ! replaceExisting)
         throw RenderError::usage ((file.shown + " already exists (use --force to replace it)").toStdString());
+
+    if (! SafeOutputFile::mayReplace (file.file))
+        throw RenderError::usage ((file.shown + " is write-protected or not yours to delete; --force replaces only files you could delete").toStdString());
 
     juce::MemoryBlock block;
     processor.getStateInformation (block);
