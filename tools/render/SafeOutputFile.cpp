@@ -48,13 +48,22 @@ SafeOutputFile::SafeOutputFile (const FileArgument& targetFile, bool replaceExis
     const auto name = "." + target.file.getFileName().substring (0, 200) + ".orbel-render-XXXXXX";
     auto path = folder.getChildFile (name).getFullPathName().toStdString();
 
-    fd = ::mkstemp (path.data());
+    int createError = 0;
+
+    {
+        // An interrupt between creating the file and registering it would leave it behind.
+        const SignalCleanup::Deferred deferred;
+        fd = ::mkstemp (path.data());
+        createError = errno;
+
+        if (fd >= 0)
+            SignalCleanup::setUnfinishedFile (path.c_str());
+    }
 
     if (fd < 0)
-        throw RenderError::io (describe (target, "write", errno));
+        throw RenderError::io (describe (target, "write", createError));
 
     temporary = juce::File (juce::String::fromUTF8 (path.c_str()));
-    SignalCleanup::setUnfinishedFile (path.c_str());
     ::fchmod (fd, permissionsForNewFiles());
 }
 
@@ -91,9 +100,14 @@ void SafeOutputFile::commit()
     if (! status.closed)
         throw RenderError::io (describe (target, "write", EIO));
 
-    moveIntoPlace();
-    committed = true;
-    SignalCleanup::clearUnfinishedFile();
+    {
+        // Renamed and forgotten as one step, so an interrupt finds either the temporary file to
+        // remove or the finished one to keep.
+        const SignalCleanup::Deferred deferred;
+        moveIntoPlace();
+        committed = true;
+        SignalCleanup::clearUnfinishedFile();
+    }
 
     // Make the rename itself durable.
     const auto folderFd = ::open (target.file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
