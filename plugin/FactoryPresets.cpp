@@ -4,7 +4,8 @@
 
 namespace
 {
-    constexpr int input = 0, output = 1, difference = 2;
+    // The VUmode choice indices.
+    enum MeterMode { input, output, difference };
 
     // Output trims were set by measuring each preset on orbel-render's demo mix, so that
     // switching between them compares sound rather than loudness.

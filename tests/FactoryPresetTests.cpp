@@ -161,7 +161,9 @@ TEST (FactoryPresets, FindIgnoresCaseAndSuggestsTheNearestNames)
         EXPECT_EQ (nearest.size(), 3);
 
         if (c.nearest != nullptr)
+        {
             EXPECT_EQ (nearest[0], c.nearest);
+        }
     }
 }
 

@@ -481,4 +481,4 @@ TEST_P (ArdourSession, ReopenedSessionShowsTheSameValuesAndSoundsTheSame)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourSession, ::testing::Values (Format::lv2, Format::vst3),
-                          [] (const ::testing::TestParamInfo<Format>& info) { return info.param == Format::lv2 ? "LV2" : "VST3"; });
+                          [] (const ::testing::TestParamInfo<Format>& formatInfo) { return formatInfo.param == Format::lv2 ? "LV2" : "VST3"; });

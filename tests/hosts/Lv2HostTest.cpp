@@ -570,9 +570,11 @@ TEST (Lv2Host, RunsWithoutHeapCallsAndBypassesInTime)
         anyHeapCall = anyHeapCall || host.heapCallsInLastRun != 0;
 
         if (block.run != Run::processing)
+        {
             for (size_t ch = 0; ch < 2; ++ch)
                 for (int i = start; i < start + block.size; ++i)
                     ASSERT_EQ (out[ch][(size_t) i], i < 4 ? 0.0f : in[ch][(size_t) i - 4]) << "channel " << ch << " sample " << i;
+        }
 
         start += block.size;
     }
@@ -724,8 +726,12 @@ TEST (Lv2Host, EveryFactoryPresetIsListedAndLoadsTheTableValues)
 
         for (const auto& expected : expectedPresetValues (preset))
             for (auto* p : loaded.getParameters())
-                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->paramID == expected.id)
+            {
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->paramID == expected.id)
+                {
                     EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValue()), expected.plainValue, presetValueTolerance) << expected.id;
+                }
+            }
     }
 }
 
