@@ -17,18 +17,36 @@ public:
 
     double update (double inLevel, double outLevel) noexcept
     {
+        advance (inLevel, outLevel);
+        return value();
+    }
+
+    // A block of at least one pair of levels; returns the reading after the last.
+    double update (const double* inLevels, const double* outLevels, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            advance (inLevels[i], outLevels[i]);
+
+        return value();
+    }
+
+private:
+    void advance (double inLevel, double outLevel) noexcept
+    {
         const double inSquared = inLevel * inLevel;
         const double outSquared = outLevel * outLevel;
         meanSquareIn = (meanSquareIn - inSquared) * c + inSquared;
         meanSquareOut = (meanSquareOut - outSquared) * c + outSquared;
+    }
 
+    double value() const noexcept
+    {
         if (meanSquareIn > 0.0)
             return std::sqrt (meanSquareOut) / std::sqrt (meanSquareIn) * scale;
 
         return scale;
     }
 
-private:
     double c = 0.0;
     double meanSquareIn = 0.0, meanSquareOut = 0.0;
 };

@@ -85,3 +85,178 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
 
     waveshaper.setShape (asymmetry, r);
 }
+
+void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
+{
+    jassert (numSamples <= maxChunkFrames);
+
+    // Drive gain, pre-emphasis and drift: nothing here waits for the level control. The
+    // filters run on local copies so their memories stay in registers.
+    {
+        auto gain = driveGain;
+        auto emphasis = preEmphasis;
+        auto walk = modulation;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
+            const StereoPair mod = walk.next() * depth + 1.0;
+
+            x[i] = emphasis.process (x[i] * v) * mod;
+            modulations[i] = mod;
+            makeUps[i] = makeUpFor (v);
+        }
+
+        driveGain = gain;
+        preEmphasis = emphasis;
+        modulation = walk;
+    }
+
+    // The level control, driven by its own previous output: a feedback design.
+    {
+        double envelope = levelEnvelope;
+        double mid = prevMid;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double q = mid * mid;
+            envelope = (envelope - q) * envelopeSmoothing + q;
+
+            const StereoPair k = envelope < quietEnvelope ? quietGains
+                                                          : stereoPair (levelControlGain (envelope, levelOffset, slope));
+            const StereoPair controlled = x[i] * k;
+            mid = (controlled[0] + controlled[1]) * 0.5;
+            x[i] = shaperPush * controlled;
+        }
+
+        levelEnvelope = envelope;
+        prevMid = mid;
+    }
+
+    waveshaper.process (x, numSamples);
+
+    {
+        auto de = deEmphasis;
+        auto tone = toneLowPass;
+        auto bump = lowBump;
+        auto shelf10k = trebleShelf10k;
+        auto shelf14k = trebleShelf14k;
+        auto dc = dcBlocker;
+        auto random = noise;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            StereoPair o = x[i] * makeUps[i] * relaxedGain;
+
+            o = de.process (o);
+            o = tone.lowPass (o);
+            o = bump.process (o);
+            o = shelf10k.highShelf (o);
+            o = shelf14k.highShelf (o);
+
+            o = o / modulations[i];
+
+            // One-sided noise, left draw first; its mean goes with the DC blocker.
+            const double noiseL = random.nextDouble();
+            const double noiseR = random.nextDouble();
+            o = o + stereoPair (noiseL, noiseR) * noiseAmp;
+
+            x[i] = dc.highPass (o);
+        }
+
+        deEmphasis = de;
+        toneLowPass = tone;
+        lowBump = bump;
+        trebleShelf10k = shelf10k;
+        trebleShelf14k = shelf14k;
+        dcBlocker = dc;
+        noise = random;
+    }
+}
+
+void SaturationStage::processMono (double* x, int numSamples) noexcept
+{
+    jassert (numSamples <= maxChunkFrames);
+
+    {
+        double gain = driveGain[0];
+        auto dither = ditherState;
+        auto emphasis = preEmphasis;
+        auto walk = modulation;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double v = gain = (gain - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
+
+            // A tiny gain dither from a congruential generator; 1 / 139968 is its period.
+            dither = (dither * 3877 + 29573) % 139968;
+            const double a = x[i] * (v + (1.0 + 2 * dither * -7.144490169181527e-06) * 1e-05);
+
+            const double mod = walk.next()[0] * depth[0] + 1.0;
+
+            x[i] = emphasis.process (0, a) * mod;
+            modulations[i][0] = mod;
+            makeUps[i][0] = makeUpFor (stereoPair (v))[0];
+        }
+
+        driveGain[0] = gain;
+        ditherState = dither;
+        preEmphasis = emphasis;
+        modulation = walk;
+    }
+
+    {
+        double envelope = levelEnvelope;
+        double mid = prevMid;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double q = mid * mid;
+            envelope = (envelope - q) * envelopeSmoothing + q;
+
+            const double k = envelope < quietEnvelope ? quietGain : levelControlGain (envelope, levelOffset, slope);
+            mid = x[i] * k;
+            x[i] = shaperPush * mid;
+        }
+
+        levelEnvelope = envelope;
+        prevMid = mid;
+    }
+
+    waveshaper.process (x, numSamples);
+
+    {
+        auto de = deEmphasis;
+        auto tone = toneLowPass;
+        auto bump = lowBump;
+        auto shelf10k = trebleShelf10k;
+        auto shelf14k = trebleShelf14k;
+        auto dc = dcBlocker;
+        auto random = noise;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double o = x[i] * makeUps[i][0];
+
+            o = de.process (0, o);
+            o = tone.lowPass (0, o);
+            o = bump.process (0, o);
+            o = shelf10k.highShelf (0, o);
+            o = shelf14k.highShelf (0, o);
+
+            o = o / modulations[i][0];
+            o = o + random.nextDouble() * noiseAmp[0];
+
+            // Here the relaxed attenuation comes last, so it also lowers the noise.
+            x[i] = dc.highPass (0, o) * relaxedGain[0];
+        }
+
+        deEmphasis = de;
+        toneLowPass = tone;
+        lowBump = bump;
+        trebleShelf10k = shelf10k;
+        trebleShelf14k = shelf14k;
+        dcBlocker = dc;
+        noise = random;
+    }
+}

@@ -6,6 +6,8 @@
 #include "RandomWalk.h"
 #include "Waveshaper.h"
 
+#include <limits>
+
 // The drive chain that gives the plug-in its character. Per sample: drive gain, treble
 // pre-emphasis, a slow random level drift, a feedback level control, the oversampled
 // waveshaper, the drive gain undone, de-emphasis, treble roll-off, a low bump, two treble
@@ -23,8 +25,17 @@ public:
     // output. The noise source is seeded randomly at construction.
     void seedNoise (juce::int64 seed) noexcept   { noise.setSeed (seed); }
 
-    StereoPair processStereo (StereoPair x) noexcept;
-    double processMono (double x) noexcept;
+    // A chunk of at most maxChunkFrames samples per channel, in place. Each step of the chain
+    // runs over the whole chunk before the next, except the level control, whose feedback
+    // from one sample to the next keeps it sample by sample.
+    void processStereo (StereoPair* samples, int numSamples) noexcept;
+
+    // Channel 0 alone, leaving channel 1's memory untouched.
+    void processMono (double* samples, int numSamples) noexcept;
+
+    // One sample at a time.
+    StereoPair processStereo (StereoPair x) noexcept   { processStereo (&x, 1); return x; }
+    double processMono (double x) noexcept              { processMono (&x, 1); return x; }
 
     double getDriveGain() const noexcept         { return driveGain[0]; }
     double getDriveTarget() const noexcept       { return driveTarget[0]; }
@@ -38,8 +49,17 @@ public:
     static double levelControlGain (double envelope, double offset, double slope) noexcept;
 
 private:
-    double nextLevelControlGain() noexcept;
-    StereoPair nextLevelControlGainPair() noexcept;
+    // The make-up for the drive gain v at the shaper; divides only when v has moved.
+    StereoPair makeUpFor (StereoPair v) noexcept
+    {
+        if (v[0] != makeUpDriveGain)
+        {
+            makeUpDriveGain = v[0];
+            makeUp = shaperMakeUp / v;
+        }
+
+        return makeUp;
+    }
 
     // Undoes the drive gain at the shaper's level (about 2^(1/6) / 4, the 4 being the fixed
     // push into the curve).
@@ -67,6 +87,14 @@ private:
     // quietGain; quiet passages then skip the logarithm. 0 until the first setParameters.
     double quietEnvelope = 0.0, quietGain = 0.0;
     StereoPair quietGains {};
+
+    // The drive gain the make-up was last worked out for (none yet), and that make-up.
+    double makeUpDriveGain = std::numeric_limits<double>::quiet_NaN();
+    StereoPair makeUp {};
+
+    // Per sample of the chunk in hand: the drift's level factor and the make-up.
+    StereoPair modulations[maxChunkFrames];
+    StereoPair makeUps[maxChunkFrames];
 };
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
@@ -82,93 +110,4 @@ inline double SaturationStage::levelControlGain (double envelope, double offset,
     const double exponent = level > 0.0 ? level * slope * nepersPerDecibel : 0.0;
     const double g = std::exp (exponent) * kneeScale;
     return g / std::sqrt (g * g + 1.0);
-}
-
-inline double SaturationStage::nextLevelControlGain() noexcept
-{
-    // Driven by the previous sample's output of the level control: a feedback design.
-    const double q = prevMid * prevMid;
-    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
-
-    if (levelEnvelope < quietEnvelope)
-        return quietGain;
-
-    return levelControlGain (levelEnvelope, levelOffset, slope);
-}
-
-// The same gain in both lanes, for the stereo path.
-inline StereoPair SaturationStage::nextLevelControlGainPair() noexcept
-{
-    const double q = prevMid * prevMid;
-    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
-
-    if (levelEnvelope < quietEnvelope)
-        return quietGains;
-
-    return stereoPair (levelControlGain (levelEnvelope, levelOffset, slope));
-}
-
-// Forced inline: the block loop then keeps its state and constants in registers across the
-// stage instead of saving and reloading them around a call.
-forcedinline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
-{
-    const StereoPair v = driveGain = (driveGain - driveTarget) * driveSmoothing + driveTarget;
-
-    const StereoPair emphasised = preEmphasis.process (x * v);
-
-    const StereoPair mod = modulation.next() * depth + 1.0;
-    const StereoPair k = nextLevelControlGainPair();
-
-    const StereoPair controlled = emphasised * mod * k;
-    prevMid = (controlled[0] + controlled[1]) * 0.5;
-
-    StereoPair o = waveshaper.process (shaperPush * controlled);
-    o = o * (shaperMakeUp / v) * relaxedGain;
-
-    o = deEmphasis.process (o);
-    o = toneLowPass.lowPass (o);
-    o = lowBump.process (o);
-    o = trebleShelf10k.highShelf (o);
-    o = trebleShelf14k.highShelf (o);
-
-    o = o / mod;
-
-    // One-sided noise, left draw first; its mean goes with the DC blocker.
-    const double noiseL = noise.nextDouble();
-    const double noiseR = noise.nextDouble();
-    o = o + stereoPair (noiseL, noiseR) * noiseAmp;
-
-    return dcBlocker.highPass (o);
-}
-
-forcedinline double SaturationStage::processMono (double x) noexcept
-{
-    const double v = driveGain[0] = (driveGain[0] - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
-
-    // A tiny gain dither from a congruential generator; 1 / 139968 is its period.
-    ditherState = (ditherState * 3877 + 29573) % 139968;
-    const double a = x * (v + (1.0 + 2 * ditherState * -7.144490169181527e-06) * 1e-05);
-
-    const double emphasised = preEmphasis.process (0, a);
-
-    const double mod = modulation.next()[0] * depth[0] + 1.0;
-    const double k = nextLevelControlGain();
-
-    const double controlled = emphasised * mod * k;
-    prevMid = controlled;
-
-    double o = waveshaper.process (shaperPush * controlled);
-    o = o * (shaperMakeUp / v);
-
-    o = deEmphasis.process (0, o);
-    o = toneLowPass.lowPass (0, o);
-    o = lowBump.process (0, o);
-    o = trebleShelf10k.highShelf (0, o);
-    o = trebleShelf14k.highShelf (0, o);
-
-    o = o / mod;
-    o = o + noise.nextDouble() * noiseAmp[0];
-
-    // Here the relaxed attenuation comes last, so it also lowers the noise.
-    return dcBlocker.highPass (0, o) * relaxedGain[0];
 }

@@ -15,8 +15,25 @@ public:
 
     double process (double level) noexcept
     {
-        const double y = lowPass.process (0, std::abs (level));
+        return limited (lowPass.process (0, std::abs (level)));
+    }
 
+    // A block of at least one level; returns the needle after the last.
+    double process (const double* levels, int numSamples) noexcept
+    {
+        auto filter = lowPass;
+        double y = 0.0;
+
+        for (int i = 0; i < numSamples; ++i)
+            y = filter.process (0, std::abs (levels[i]));
+
+        lowPass = filter;
+        return limited (y);
+    }
+
+private:
+    static double limited (double y) noexcept
+    {
         if (y < 0.0)
             return 0.0;
 
@@ -26,6 +43,5 @@ public:
         return y;
     }
 
-private:
     Biquad lowPass;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChunkSize.h"
 #include "HalfbandDownsampler.h"
 #include "HalfbandUpsampler.h"
 
@@ -37,6 +38,53 @@ public:
         const double first = shapeAndCorrect (up.first);
         const double second = shapeAndCorrect (up.second);
         return downsampler.process (0, first, second);
+    }
+
+    // A block of host samples per channel, in place; at most maxChunkFrames.
+    void process (StereoPair* samples, int numSamples) noexcept
+    {
+        upsampler.process (samples, oversampling, first, second, numSamples);
+
+        auto m = smoother;
+        auto previous = previousCurve;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            first[i] = shapeAndCorrect (first[i], m, previous);
+            second[i] = shapeAndCorrect (second[i], m, previous);
+        }
+
+        smoother = m;
+        previousCurve = previous;
+
+        downsampler.process (first, second, samples, numSamples);
+    }
+
+    // Channel 0 alone, in place. Each host sample's two doubled-rate samples share a pair: the
+    // smoother runs through them in turn, the curve and the correction take both at once.
+    void process (double* samples, int numSamples) noexcept
+    {
+        auto* ticks = first;
+        upsampler.process (samples, oversampling, ticks, numSamples);
+
+        double m = smoother[0];
+        double previous = previousCurve[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoPair h = ticks[i];
+            const double m0 = oneMinusB[0] * m + b[0] * h[0];
+            m = oneMinusB[0] * m0 + b[0] * h[1];
+
+            const StereoPair w = shape (h, stereoPair (m0, m));
+            ticks[i] = (w - cPow * stereoPair (previous, w[0])) * invPow;
+            previous = w[1];
+        }
+
+        smoother[0] = m;
+        previousCurve[0] = previous;
+
+        downsampler.process (ticks, samples, numSamples);
     }
 
     // The bare curve for a smoother output m; the branch follows the sign of the smoother's
@@ -78,10 +126,16 @@ private:
     // Smoother, curve and correction filter at one doubled-rate tick.
     StereoPair shapeAndCorrect (StereoPair h) noexcept
     {
-        smoother = oneMinusB * smoother + b * h;
-        const StereoPair w = shape (h, smoother);
-        const StereoPair z = (w - cPow * previousCurve) * invPow;
-        previousCurve = w;
+        return shapeAndCorrect (h, smoother, previousCurve);
+    }
+
+    // The same on a block loop's local copies of the smoother and the correction's memory.
+    StereoPair shapeAndCorrect (StereoPair h, StereoPair& m, StereoPair& previous) const noexcept
+    {
+        m = oneMinusB * m + b * h;
+        const StereoPair w = shape (h, m);
+        const StereoPair z = (w - cPow * previous) * invPow;
+        previous = w;
         return z;
     }
 
@@ -115,4 +169,7 @@ private:
     };
 
     HalfFactors halves[4] {};
+
+    // The doubled-rate samples of the chunk in hand.
+    StereoPair first[maxChunkFrames], second[maxChunkFrames];
 };

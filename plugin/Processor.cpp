@@ -2,6 +2,12 @@
 
 #include "DecibelText.h"
 #include "ParameterIds.h"
+#include "dsp/ChunkSize.h"
+#include "dsp/CrosstalkStage.h"
+#include "dsp/ProcessRandom.h"
+#include "dsp/RmsRatioMeter.h"
+#include "dsp/SaturationStage.h"
+#include "dsp/VuBallistics.h"
 #include "editor/Editor.h"
 
 namespace
@@ -25,6 +31,16 @@ namespace
     }
 }
 
+struct Processor::ChunkBuffers
+{
+    StereoPair signal[maxChunkFrames];
+    StereoPair dry[maxChunkFrames];
+    double monoSignal[maxChunkFrames];
+    double monoDry[maxChunkFrames];
+    double inLevels[maxChunkFrames];
+    double outLevels[maxChunkFrames];
+};
+
 Processor::Processor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -39,12 +55,19 @@ Processor::Processor()
     saturation = std::make_unique<SaturationStage>();
     vu = std::make_unique<VuBallistics>();
     rms = std::make_unique<RmsRatioMeter>();
+    chunk = std::make_unique<ChunkBuffers>();
     prepareMeters();
 
     lastRelaxed = relaxedParam->get();
 }
 
 Processor::~Processor() = default;
+
+void Processor::seedRandomSources (juce::int64 noiseSeed, unsigned int driftSeed) noexcept
+{
+    saturation->seedNoise (noiseSeed);
+    ProcessRandom::seed (driftSeed);
+}
 
 void Processor::createParameters()
 {
@@ -266,74 +289,123 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
 }
 
 template <int vuMode>
-void Processor::updateMeter (double inLevel, double outLevel) noexcept
+void Processor::updateMeter (const double* inLevels, const double* outLevels, int numSamples) noexcept
 {
+    if (numSamples == 0)
+        return;
+
     double value;
 
     if constexpr (vuMode == 0)
-        value = vu->process (inLevel);
+        value = vu->process (inLevels, numSamples);
     else if constexpr (vuMode == 1)
-        value = vu->process (outLevel);
+        value = vu->process (outLevels, numSamples);
     else
-        value = rms->update (inLevel, outLevel);
+        value = rms->update (inLevels, outLevels, numSamples);
 
     meterValue.store (value, std::memory_order_relaxed);
+}
+
+namespace
+{
+    // The start-up fade from the dry to the processed signal, one sample on; in double
+    // arithmetic it settles just below 1.0, so it keeps running.
+    inline double nextMix (double mix) noexcept
+    {
+        return mix != 1.0 ? 0.99 * mix + 0.010000000000000009 : mix;
+    }
 }
 
 template <int vuMode, typename SampleType>
 void Processor::processMono (SampleType* samples, int numSamples, double outputGain)
 {
-    auto& stage = *saturation;
-    double mix = mixAmount;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const double x = sanitise ((double) samples[i]);
-        const double dry = delayDry (dryDelay, 0, x);
-
-        // Start-up fade from the dry to the processed signal; in double arithmetic it settles
-        // just below 1.0, so it keeps running.
-        if (mix != 1.0)
-            mix = 0.99 * mix + 0.010000000000000009;
-
-        const double y = stage.processMono (x);
-        const double out = dry + (outputGain * y - dry) * mix;
-        samples[i] = (SampleType) out;
-
-        updateMeter<vuMode> (std::abs (x), std::abs (out));
-    }
-
-    mixAmount = mix;
+    for (int start = 0; start < numSamples; start += maxChunkFrames)
+        processMonoChunk<vuMode> (samples + start, juce::jmin (maxChunkFrames, numSamples - start), outputGain);
 }
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
 void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain)
 {
-    auto& stage = *saturation;
-    auto& bleed = *crosstalk;
-    StereoPair mix = stereoPair (mixAmount);   // the same in both lanes
-    const StereoPair outputGains = stereoPair (outputGain);
+    for (int start = 0; start < numSamples; start += maxChunkFrames)
+        processStereoChunk<crosstalkEnabled, vuMode> (left + start, right + start,
+                                                      juce::jmin (maxChunkFrames, numSamples - start), outputGain);
+}
+
+template <int vuMode, typename SampleType>
+void Processor::processMonoChunk (SampleType* samples, int numSamples, double outputGain)
+{
+    auto* x = chunk->monoSignal;
+    auto* dry = chunk->monoDry;
+    auto* inLevels = chunk->inLevels;
+    auto* outLevels = chunk->outLevels;
+
+    auto delay = dryDelay;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        StereoPair x = sanitise (stereoPair ((double) left[i], (double) right[i]));
-        const StereoPair dry = delayDry (dryDelay, x);
-
-        if (mix[0] != 1.0)
-            mix = 0.99 * mix + 0.010000000000000009;
-
-        if constexpr (crosstalkEnabled)
-            x = bleed.process (x);
-
-        const StereoPair y = stage.processStereo (x);
-        const StereoPair out = dry + (outputGains * y - dry) * mix;
-        store (out, left + i, right + i);
-
-        updateMeter<vuMode> ((std::abs (x[0]) + std::abs (x[1])) / 2.0,
-                             (std::abs (out[0]) + std::abs (out[1])) / 2.0);
+        x[i] = sanitise ((double) samples[i]);
+        dry[i] = delayDry (delay, 0, x[i]);
+        inLevels[i] = std::abs (x[i]);
     }
 
-    mixAmount = mix[0];
+    dryDelay = delay;
+
+    saturation->processMono (x, numSamples);
+
+    double mix = mixAmount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        mix = nextMix (mix);
+        const double out = dry[i] + (outputGain * x[i] - dry[i]) * mix;
+        samples[i] = (SampleType) out;
+        outLevels[i] = std::abs (out);
+    }
+
+    mixAmount = mix;
+    updateMeter<vuMode> (inLevels, outLevels, numSamples);
+}
+
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+void Processor::processStereoChunk (SampleType* left, SampleType* right, int numSamples, double outputGain)
+{
+    auto* x = chunk->signal;
+    auto* dry = chunk->dry;
+    auto* inLevels = chunk->inLevels;
+    auto* outLevels = chunk->outLevels;
+
+    auto delay = dryDelay;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        x[i] = sanitise (stereoPair ((double) left[i], (double) right[i]));
+        dry[i] = delayDry (delay, x[i]);
+    }
+
+    dryDelay = delay;
+
+    if constexpr (crosstalkEnabled)
+        crosstalk->process (x, numSamples);
+
+    // The input meter reads the signal after the bleed.
+    for (int i = 0; i < numSamples; ++i)
+        inLevels[i] = (std::abs (x[i][0]) + std::abs (x[i][1])) / 2.0;
+
+    saturation->processStereo (x, numSamples);
+
+    const StereoPair outputGains = stereoPair (outputGain);
+    double mix = mixAmount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        mix = nextMix (mix);
+        const StereoPair out = dry[i] + (outputGains * x[i] - dry[i]) * stereoPair (mix);
+        store (out, left + i, right + i);
+        outLevels[i] = (std::abs (out[0]) + std::abs (out[1])) / 2.0;
+    }
+
+    mixAmount = mix;
+    updateMeter<vuMode> (inLevels, outLevels, numSamples);
 }
 
 template <typename SampleType>
