@@ -1,10 +1,18 @@
 #include "CrosstalkStage.h"
 
+#include "DecibelScale.h"
+
 void CrosstalkStage::setParameters (double levelDb, double sampleRate) noexcept
 {
+    if (levelDb == appliedLevelDb && sampleRate == appliedSampleRate)
+        return;
+
+    appliedLevelDb = levelDb;
+    appliedSampleRate = sampleRate;
+
     // 10^((level + 24) / 20): the bleed sits 24 dB above the nominal level before the shelves'
     // lift of about 10 dB.
-    gain = stereoPair (std::exp ((levelDb + 24.0) * 0.1151292546497));
+    gain = stereoPair (std::exp ((levelDb + 24.0) * DecibelScale::nepersPerDecibel));
 
     // Into the left channel: 3843 Hz, about +10 dB at the top.
     shelves.setCoefficients (0, Biquad::highShelf (24146.28113549115, sampleRate, 1.7782794100389026, 0.39));

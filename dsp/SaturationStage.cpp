@@ -1,12 +1,12 @@
 #include "SaturationStage.h"
 
 #include <algorithm>
+#include <array>
 
 namespace
 {
-    // ln 10 / 20: decibels to natural-log gain. The treble shelves use a rounded 0.115.
-    constexpr double nepersPerDecibel = 0.1151292546497;
-    constexpr double shelfNepersPerDecibel = 0.115;
+    using DecibelScale::nepersPerDecibel;
+    using DecibelScale::shelfNepersPerDecibel;
 
     constexpr double twoPi = 6.2831853071795862;
 }
@@ -14,6 +14,15 @@ namespace
 void SaturationStage::setParameters (bool relaxed, double sampleRate, double driveDb,
                                      double freqResponse, double trimFactor, double asymmetry) noexcept
 {
+    // Hosts send the same settings block after block; the designs below only need redoing
+    // when one of them moves.
+    const std::array<double, 6> settings { relaxed ? 1.0 : 0.0, sampleRate, driveDb, freqResponse, trimFactor, asymmetry };
+
+    if (settings == appliedSettings)
+        return;
+
+    appliedSettings = settings;
+
     const bool r = relaxed;
     const double fs = sampleRate;
 
@@ -37,7 +46,7 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     slope = r ? -0.62962962962962965 : -0.52380952380952384;
 
     // L = 0 lies at exp (-levelOffset / (20 / ln 10)); log (0) gives the gain below the knee.
-    quietEnvelope = std::exp (-levelOffset / 8.6858896380650368) * 0.99;
+    quietEnvelope = std::exp (-levelOffset / DecibelScale::decibelsPerNeper) * 0.99;
     quietGain = levelControlGain (0.0, levelOffset, slope);
     quietGains = stereoPair (quietGain);
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Biquad.h"
+#include "DecibelScale.h"
 #include "NoiseSequence.h"
 #include "OnePole.h"
 #include "RandomWalk.h"
 #include "Waveshaper.h"
 
+#include <array>
 #include <limits>
 
 // The drive chain that gives the plug-in its character. Per sample: drive gain, treble
@@ -88,6 +90,9 @@ private:
     double quietEnvelope = 0.0, quietGain = 0.0;
     StereoPair quietGains {};
 
+    // The arguments of the last setParameters call; none yet.
+    std::array<double, 6> appliedSettings { std::numeric_limits<double>::quiet_NaN() };
+
     // The drive gain the make-up was last worked out for (none yet), and that make-up.
     double makeUpDriveGain = std::numeric_limits<double>::quiet_NaN();
     StereoPair makeUp {};
@@ -99,15 +104,11 @@ private:
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
 {
-    // 20 / ln 10 and ln 10 / 20: decibels from and back to natural logs.
-    constexpr double decibelsPerNeper = 8.6858896380650368;
-    constexpr double nepersPerDecibel = 0.1151292546497;
-
     // Keeps the gain just under 1 below the knee.
     constexpr double kneeScale = 25.0;
 
-    const double level = std::log (std::abs (envelope)) * decibelsPerNeper + offset;
-    const double exponent = level > 0.0 ? level * slope * nepersPerDecibel : 0.0;
+    const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + offset;
+    const double exponent = level > 0.0 ? level * slope * DecibelScale::nepersPerDecibel : 0.0;
     const double g = std::exp (exponent) * kneeScale;
     return g / std::sqrt (g * g + 1.0);
 }

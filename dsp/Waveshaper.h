@@ -43,28 +43,28 @@ public:
     // A block of host samples per channel, in place; at most maxChunkFrames.
     void process (StereoPair* samples, int numSamples) noexcept
     {
-        upsampler.process (samples, oversampling, first, second, numSamples);
+        upsampler.process (samples, oversampling, firstTicks, secondTicks, numSamples);
 
         auto m = smoother;
         auto previous = previousCurve;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            first[i] = shapeAndCorrect (first[i], m, previous);
-            second[i] = shapeAndCorrect (second[i], m, previous);
+            firstTicks[i] = shapeAndCorrect (firstTicks[i], m, previous);
+            secondTicks[i] = shapeAndCorrect (secondTicks[i], m, previous);
         }
 
         smoother = m;
         previousCurve = previous;
 
-        downsampler.process (first, second, samples, numSamples);
+        downsampler.process (firstTicks, secondTicks, samples, numSamples);
     }
 
     // Channel 0 alone, in place. Each host sample's two doubled-rate samples share a pair: the
     // smoother runs through them in turn, the curve and the correction take both at once.
     void process (double* samples, int numSamples) noexcept
     {
-        auto* ticks = first;
+        auto* ticks = firstTicks;
         upsampler.process (samples, oversampling, ticks, numSamples);
 
         double m = smoother[0];
@@ -171,5 +171,5 @@ private:
     HalfFactors halves[4] {};
 
     // The doubled-rate samples of the chunk in hand.
-    StereoPair first[maxChunkFrames], second[maxChunkFrames];
+    StereoPair firstTicks[maxChunkFrames], secondTicks[maxChunkFrames];
 };

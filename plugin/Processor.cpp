@@ -4,6 +4,7 @@
 #include "ParameterIds.h"
 #include "dsp/ChunkSize.h"
 #include "dsp/CrosstalkStage.h"
+#include "dsp/DecibelScale.h"
 #include "dsp/ProcessRandom.h"
 #include "dsp/RmsRatioMeter.h"
 #include "dsp/SaturationStage.h"
@@ -134,8 +135,7 @@ void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
 
 namespace
 {
-    // ln 10 / 20: decibels to natural-log gain.
-    constexpr double nepersPerDecibel = 0.1151292546497;
+    using DecibelScale::nepersPerDecibel;
 
     // Silence for a NaN or infinity, and a hold at the level limit: one bad sample would
     // otherwise stay in every filter memory for the life of the instance.
