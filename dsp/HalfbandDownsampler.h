@@ -61,6 +61,8 @@ public:
     }
 
 private:
+    friend class Waveshaper;   // its four-lane path runs both chains as one
+
     AllPassBranch chainA, chainB;
     StereoPair lastB {};
 };

@@ -72,6 +72,8 @@ public:
     }
 
 private:
+    friend class Waveshaper;   // its four-lane path runs both chains as one
+
     // What the odd-tick branches output forever. Added, not left out, because the sum turns a
     // negative zero into a positive one, as in the full filter.
     static constexpr StereoPair silentBranch {};

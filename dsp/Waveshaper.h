@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChunkSize.h"
+#include "CpuPath.h"
 #include "HalfbandDownsampler.h"
 #include "HalfbandUpsampler.h"
 
@@ -43,6 +44,16 @@ public:
     // A block of host samples per channel, in place; at most maxChunkFrames.
     void process (StereoPair* samples, int numSamples) noexcept
     {
+       #if ORBEL_AVX2_PATH
+        if (CpuPaths::active() == CpuPath::avx2)
+        {
+            processAvx2 (samples, numSamples);
+            return;
+        }
+       #endif
+
+        auto* firstTicks = ticks;
+        auto* secondTicks = ticks + maxChunkFrames;
         upsampler.process (samples, oversampling, firstTicks, secondTicks, numSamples);
 
         auto m = smoother;
@@ -64,7 +75,6 @@ public:
     // smoother runs through them in turn, the curve and the correction take both at once.
     void process (double* samples, int numSamples) noexcept
     {
-        auto* ticks = firstTicks;
         upsampler.process (samples, oversampling, ticks, numSamples);
 
         double m = smoother[0];
@@ -123,6 +133,10 @@ public:
     }
 
 private:
+    // The stereo block with four lanes: the two channels of both doubled-rate samples, or of
+    // both chains of a half-band filter, side by side.
+    void processAvx2 (StereoPair* samples, int numSamples) noexcept;
+
     // Smoother, curve and correction filter at one doubled-rate tick.
     StereoPair shapeAndCorrect (StereoPair h) noexcept
     {
@@ -171,5 +185,5 @@ private:
     HalfFactors halves[4] {};
 
     // The doubled-rate samples of the chunk in hand.
-    StereoPair firstTicks[maxChunkFrames], secondTicks[maxChunkFrames];
+    alignas (32) StereoPair ticks[2 * maxChunkFrames];
 };
