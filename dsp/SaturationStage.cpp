@@ -132,7 +132,7 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
             envelope = (envelope - q) * envelopeSmoothing + q;
 
             const StereoPair k = envelope < quietEnvelope ? quietGains
-                                                          : stereoPair (levelControlGain (envelope, levelOffset, slope));
+                                                          : stereoPair (levelControlGain (envelope));
             const StereoPair controlled = x[i] * k;
             mid = (controlled[0] + controlled[1]) * 0.5;
             x[i] = shaperPush * controlled;
@@ -223,7 +223,7 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
             const double q = mid * mid;
             envelope = (envelope - q) * envelopeSmoothing + q;
 
-            const double k = envelope < quietEnvelope ? quietGain : levelControlGain (envelope, levelOffset, slope);
+            const double k = envelope < quietEnvelope ? quietGain : levelControlGain (envelope);
             mid = x[i] * k;
             x[i] = shaperPush * mid;
         }

@@ -51,6 +51,32 @@ public:
     static double levelControlGain (double envelope, double offset, double slope) noexcept;
 
 private:
+    // levelControlGain for this stage's knee and slope. Below the knee the exponent is 0, the
+    // exponential exactly 1 and the gain exactly quietGain, so only levels above it need the
+    // exponential and the square root.
+    double levelControlGain (double envelope) const noexcept
+    {
+        const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + levelOffset;
+
+        if (! (level > 0.0))
+            return quietGain;
+
+        return kneeCurve (std::exp (level * slope * DecibelScale::nepersPerDecibel));
+    }
+
+    // The gain for the exponential of the level above the knee times the slope.
+    static double kneeCurve (double e) noexcept
+    {
+        // Keeps the gain just under 1 below the knee.
+        constexpr double kneeScale = 25.0;
+
+        const double g = e * kneeScale;
+        return g / std::sqrt (g * g + 1.0);
+    }
+
+public:
+
+private:
     // The make-up for the drive gain v at the shaper; divides only when v has moved.
     StereoPair makeUpFor (StereoPair v) noexcept
     {
@@ -104,11 +130,7 @@ private:
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
 {
-    // Keeps the gain just under 1 below the knee.
-    constexpr double kneeScale = 25.0;
-
     const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + offset;
     const double exponent = level > 0.0 ? level * slope * DecibelScale::nepersPerDecibel : 0.0;
-    const double g = std::exp (exponent) * kneeScale;
-    return g / std::sqrt (g * g + 1.0);
+    return kneeCurve (std::exp (exponent));
 }

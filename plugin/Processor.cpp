@@ -345,7 +345,9 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
     {
         x[i] = sanitise ((double) samples[i]);
         dry[i] = delayDry (delay, 0, x[i]);
-        inLevels[i] = std::abs (x[i]);
+
+        if constexpr (vuMode != 1)
+            inLevels[i] = std::abs (x[i]);
     }
 
     dryDelay = delay;
@@ -359,7 +361,9 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
         mix = nextMix (mix);
         const double out = dry[i] + (outputGain * x[i] - dry[i]) * mix;
         samples[i] = (SampleType) out;
-        outLevels[i] = std::abs (out);
+
+        if constexpr (vuMode != 0)
+            outLevels[i] = std::abs (out);
     }
 
     mixAmount = mix;
@@ -388,8 +392,9 @@ void Processor::processStereoChunk (SampleType* left, SampleType* right, int num
         crosstalk->process (x, numSamples);
 
     // The input meter reads the signal after the bleed.
-    for (int i = 0; i < numSamples; ++i)
-        inLevels[i] = (std::abs (x[i][0]) + std::abs (x[i][1])) / 2.0;
+    if constexpr (vuMode != 1)
+        for (int i = 0; i < numSamples; ++i)
+            inLevels[i] = (std::abs (x[i][0]) + std::abs (x[i][1])) / 2.0;
 
     saturation->processStereo (x, numSamples);
 
@@ -401,7 +406,9 @@ void Processor::processStereoChunk (SampleType* left, SampleType* right, int num
         mix = nextMix (mix);
         const StereoPair out = dry[i] + (outputGains * x[i] - dry[i]) * stereoPair (mix);
         store (out, left + i, right + i);
-        outLevels[i] = (std::abs (out[0]) + std::abs (out[1])) / 2.0;
+
+        if constexpr (vuMode != 0)
+            outLevels[i] = (std::abs (out[0]) + std::abs (out[1])) / 2.0;
     }
 
     mixAmount = mix;
