@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignUnits.h"
+
 #include <cmath>
 
 // Ratio of the output's running RMS to the input's, over about 0.6 s, scaled so the needle
@@ -11,8 +13,7 @@ public:
 
     void setSampleRate (double sampleRate) noexcept
     {
-        // 600 ms, written as 600 times the single-precision value of 0.001.
-        c = std::exp (-1.0 / (0.6000000284984708 * sampleRate));
+        c = std::exp (-1.0 / (DesignUnits::tunedMilliseconds (600.0) * sampleRate));
     }
 
     double update (double inLevel, double outLevel) noexcept

@@ -1,5 +1,7 @@
 #include "SaturationStage.h"
 
+#include "DesignUnits.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,8 +9,12 @@ namespace
 {
     using DecibelScale::nepersPerDecibel;
     using DecibelScale::shelfNepersPerDecibel;
+    using DesignUnits::angular;
+    using DesignUnits::timeConstant;
+    using DesignUnits::tunedMilliseconds;
 
-    constexpr double twoPi = 6.2831853071795862;
+    // ln 0.01, written out: the C library's logarithm is not available at compile time.
+    constexpr double lnOnePercent = -4.6051701859880909;
 }
 
 void SaturationStage::setParameters (bool relaxed, double sampleRate, double driveDb,
@@ -26,8 +32,8 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     const bool r = relaxed;
     const double fs = sampleRate;
 
-    // The drive glides: 1 % of a jump is left after 50 ms (ln 0.01 over 50 ms).
-    driveSmoothing = stereoPair (std::exp (-4.6051701859880909 / (50.0 * fs * 0.001)));
+    // The drive glides: 1 % of a jump is left after 50 ms.
+    driveSmoothing = stereoPair (std::exp (lnOnePercent / (50.0 * fs * 0.001)));
 
     // About -8 dB, balancing the relaxed correction filter's lift.
     relaxedGain = stereoPair (r ? 0.39810717055350453 : 1.0);
@@ -35,15 +41,14 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
 
     waveshaper.setSmoothing (fs, r);
 
-    // 5 Hz.
-    dcBlocker.setCoefficient (fs, 0.031830988618379068);
+    dcBlocker.setCoefficient (fs, timeConstant (5.0));
     dcBlocker.setShelf (0.0);
 
-    // The level control: knee, attack and release of about 0.8 ms (0.2 ms relaxed) written as
-    // milliseconds times the single-precision value of 0.001, and a ratio of 21:10 (27:10).
+    // The level control: knee, attack and release of 0.8 ms (0.2 ms relaxed), and a ratio of
+    // 21:10 (27:10), which loses 1 - 10/21 dB for every dB above the knee.
     levelOffset = 55.0;
-    envelopeSmoothing = std::exp (-1.0 / (fs * (r ? 0.00020000000949949026 : 0.000800000037997961)));
-    slope = r ? -0.62962962962962965 : -0.52380952380952384;
+    envelopeSmoothing = std::exp (-1.0 / (fs * tunedMilliseconds (r ? 0.2 : 0.8)));
+    slope = r ? 10.0 / 27.0 - 1.0 : 10.0 / 21.0 - 1.0;
 
     // L = 0 lies at exp (-levelOffset / (20 / ln 10)); log (0) gives the gain below the knee.
     quietEnvelope = std::exp (-levelOffset / DecibelScale::decibelsPerNeper) * 0.99;
@@ -55,7 +60,7 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     waveshaper.setEvenAmount (driveDb);
 
     // 14 kHz shelf: lifts the top as the drive falls and the asymmetry rises.
-    trebleShelf14k.setCoefficient (fs, 1.1368210220849668e-05);
+    trebleShelf14k.setCoefficient (fs, timeConstant (14000.0));
     trebleShelf14k.setShelf (std::exp (std::max (0.0, 60.0 - (driveDb + 40.0)) * asymmetry * 0.17
                                        * shelfNepersPerDecibel) - 1.0);
 
@@ -63,10 +68,10 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     // relaxed pulls the treble out of the drive.
     const double emphasisDb = 0.5 * freqResponse + (r ? -8.3 : 0.0);
 
-    // 2374 Hz before, 3374 Hz after.
-    preEmphasis.setCoefficients (Biquad::highShelf (14916.281919244338, fs,
+    // The two corners differ on purpose: the de-emphasis sits 1 kHz above the pre-emphasis.
+    preEmphasis.setCoefficients (Biquad::highShelf (angular (2374.0), fs,
                                                     std::exp (emphasisDb * nepersPerDecibel), 0.4));
-    deEmphasis.setCoefficients (Biquad::highShelf (21199.467226423923, fs,
+    deEmphasis.setCoefficients (Biquad::highShelf (angular (3374.0), fs,
                                                    std::exp (emphasisDb * -nepersPerDecibel), 0.4));
 
     // Treble roll-off at 12 kHz (20 kHz relaxed), closing in as FreqResponse goes positive.
@@ -74,16 +79,16 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     const double toneCorner = freqResponse > 0.0
                                   ? highCorner - 6000.0 * std::pow (0.05 * std::abs (freqResponse), 0.3)
                                   : highCorner;
-    toneLowPass.setCoefficient (fs, 1.0 / (toneCorner * twoPi));
+    toneLowPass.setCoefficient (fs, 1.0 / (toneCorner * DesignUnits::twoPi));
     toneLowPass.setShelf (0.0);
 
-    // 56 Hz bump, fuller at low drive and towards either end of FreqResponse.
+    // A bump at 56 Hz, fuller at low drive and towards either end of FreqResponse.
     const double bumpDb = (r ? -0.67 : 0.0)
                         + ((30.0 - (driveDb + 40.0)) * 0.02 + std::abs (freqResponse) * (r ? 0.3 : 0.05));
-    lowBump.setCoefficients (Biquad::peaking (351.85837720205683, fs, std::exp (bumpDb * nepersPerDecibel)));
+    lowBump.setCoefficients (Biquad::peaking (angular (56.0), fs, std::exp (bumpDb * nepersPerDecibel)));
 
     // 10 kHz shelf: brighter with positive FreqResponse, darker with asymmetry when relaxed.
-    trebleShelf10k.setCoefficient (fs, 1.5915494309189534e-05);
+    trebleShelf10k.setCoefficient (fs, timeConstant (10000.0));
     trebleShelf10k.setShelf (std::exp (((freqResponse > 0.0 ? 0.7 * freqResponse : 0.0)
                                         - (r ? 10.3 * asymmetry : 0.0)) * shelfNepersPerDecibel) - 1.0);
 
@@ -197,9 +202,9 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
         {
             const double v = gain = (gain - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
 
-            // A tiny gain dither from a congruential generator; 1 / 139968 is its period.
+            // A tiny gain dither from a congruential generator of period 139968.
             dither = (dither * 3877 + 29573) % 139968;
-            const double a = x[i] * (v + (1.0 + 2 * dither * -7.144490169181527e-06) * 1e-05);
+            const double a = x[i] * (v + (1.0 + 2 * dither * (-1.0 / 139968.0)) * 1e-05);
 
             const double mod = walk.next()[0] * depth[0] + 1.0;
 

@@ -308,11 +308,13 @@ void Processor::updateMeter (const double* inLevels, const double* outLevels, in
 
 namespace
 {
-    // The start-up fade from the dry to the processed signal, one sample on; in double
-    // arithmetic it settles just below 1.0, so it keeps running.
+    // The start-up fade from the dry to the processed signal, one sample on: it keeps 99 % of
+    // the way still to go. 1.0 - 0.99 is slightly above 0.01 in double arithmetic; the fade
+    // therefore settles just below 1.0 and keeps running, as the sound was tuned.
     inline double nextMix (double mix) noexcept
     {
-        return mix != 1.0 ? 0.99 * mix + 0.010000000000000009 : mix;
+        constexpr double kept = 0.99;
+        return mix != 1.0 ? kept * mix + (1.0 - kept) : mix;
     }
 }
 
