@@ -104,45 +104,38 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
 {
     jassert (numSamples <= maxChunkFrames);
 
-    // Drive gain, pre-emphasis and drift: nothing here waits for the level control. The
+    // Drive gain, pre-emphasis, drift and the level control. The level control is driven by
+    // its own previous output, a feedback design, so it goes sample by sample; the steps before
+    // it share its loop and run while its logarithm and exponential are on their way. The
     // filters run on local copies so their memories stay in registers.
     {
         auto gain = driveGain;
         auto emphasis = preEmphasis;
         auto walk = modulation;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
-            const StereoPair mod = walk.next() * depth + 1.0;
-
-            x[i] = emphasis.process (x[i] * v) * mod;
-            modulations[i] = mod;
-            makeUps[i] = makeUpFor (v);
-        }
-
-        driveGain = gain;
-        preEmphasis = emphasis;
-        modulation = walk;
-    }
-
-    // The level control, driven by its own previous output: a feedback design.
-    {
         double envelope = levelEnvelope;
         double mid = prevMid;
 
         for (int i = 0; i < numSamples; ++i)
         {
+            const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
+            const StereoPair mod = walk.next() * depth + 1.0;
+            const StereoPair emphasised = emphasis.process (x[i] * v) * mod;
+            modulations[i] = mod;
+            makeUps[i] = makeUpFor (v);
+
             const double q = mid * mid;
             envelope = (envelope - q) * envelopeSmoothing + q;
 
             const StereoPair k = envelope < quietEnvelope ? quietGains
                                                           : stereoPair (levelControlGain (envelope));
-            const StereoPair controlled = x[i] * k;
+            const StereoPair controlled = emphasised * k;
             mid = (controlled[0] + controlled[1]) * 0.5;
             x[i] = shaperPush * controlled;
         }
 
+        driveGain = gain;
+        preEmphasis = emphasis;
+        modulation = walk;
         levelEnvelope = envelope;
         prevMid = mid;
     }
@@ -197,6 +190,8 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
         auto dither = ditherState;
         auto emphasis = preEmphasis;
         auto walk = modulation;
+        double envelope = levelEnvelope;
+        double mid = prevMid;
 
         for (int i = 0; i < numSamples; ++i)
         {
@@ -207,32 +202,22 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
             const double a = x[i] * (v + (1.0 + 2 * dither * (-1.0 / 139968.0)) * 1e-05);
 
             const double mod = walk.next()[0] * depth[0] + 1.0;
-
-            x[i] = emphasis.process (0, a) * mod;
+            const double emphasised = emphasis.process (0, a) * mod;
             modulations[i][0] = mod;
             makeUps[i][0] = makeUpFor (stereoPair (v))[0];
+
+            const double q = mid * mid;
+            envelope = (envelope - q) * envelopeSmoothing + q;
+
+            const double k = envelope < quietEnvelope ? quietGain : levelControlGain (envelope);
+            mid = emphasised * k;
+            x[i] = shaperPush * mid;
         }
 
         driveGain[0] = gain;
         ditherState = dither;
         preEmphasis = emphasis;
         modulation = walk;
-    }
-
-    {
-        double envelope = levelEnvelope;
-        double mid = prevMid;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double q = mid * mid;
-            envelope = (envelope - q) * envelopeSmoothing + q;
-
-            const double k = envelope < quietEnvelope ? quietGain : levelControlGain (envelope);
-            mid = x[i] * k;
-            x[i] = shaperPush * mid;
-        }
-
         levelEnvelope = envelope;
         prevMid = mid;
     }
