@@ -41,8 +41,8 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
 
     waveshaper.setSmoothing (fs, r);
 
-    dcBlocker.setCoefficient (fs, timeConstant (5.0));
-    dcBlocker.setShelf (0.0);
+    after.dcBlocker.setCoefficient (fs, timeConstant (5.0));
+    after.dcBlocker.setShelf (0.0);
 
     // The level control: knee, attack and release of 0.8 ms (0.2 ms relaxed), and a ratio of
     // 21:10 (27:10), which loses 1 - 10/21 dB for every dB above the knee.
@@ -60,8 +60,8 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     waveshaper.setEvenAmount (driveDb);
 
     // 14 kHz shelf: lifts the top as the drive falls and the asymmetry rises.
-    trebleShelf14k.setCoefficient (fs, timeConstant (14000.0));
-    trebleShelf14k.setShelf (std::exp (std::max (0.0, 60.0 - (driveDb + 40.0)) * asymmetry * 0.17
+    after.trebleShelf14k.setCoefficient (fs, timeConstant (14000.0));
+    after.trebleShelf14k.setShelf (std::exp (std::max (0.0, 60.0 - (driveDb + 40.0)) * asymmetry * 0.17
                                        * shelfNepersPerDecibel) - 1.0);
 
     // Emphasis around the shaper: FreqResponse tilts how much treble is driven into it, and
@@ -71,7 +71,7 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     // The two corners differ on purpose: the de-emphasis sits 1 kHz above the pre-emphasis.
     preEmphasis.setCoefficients (Biquad::highShelf (angular (2374.0), fs,
                                                     std::exp (emphasisDb * nepersPerDecibel), 0.4));
-    deEmphasis.setCoefficients (Biquad::highShelf (angular (3374.0), fs,
+    after.deEmphasis.setCoefficients (Biquad::highShelf (angular (3374.0), fs,
                                                    std::exp (emphasisDb * -nepersPerDecibel), 0.4));
 
     // Treble roll-off at 12 kHz (20 kHz relaxed), closing in as FreqResponse goes positive.
@@ -79,17 +79,17 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     const double toneCorner = freqResponse > 0.0
                                   ? highCorner - 6000.0 * std::pow (0.05 * std::abs (freqResponse), 0.3)
                                   : highCorner;
-    toneLowPass.setCoefficient (fs, 1.0 / (toneCorner * DesignUnits::twoPi));
-    toneLowPass.setShelf (0.0);
+    after.toneLowPass.setCoefficient (fs, 1.0 / (toneCorner * DesignUnits::twoPi));
+    after.toneLowPass.setShelf (0.0);
 
     // A bump at 56 Hz, fuller at low drive and towards either end of FreqResponse.
     const double bumpDb = (r ? -0.67 : 0.0)
                         + ((30.0 - (driveDb + 40.0)) * 0.02 + std::abs (freqResponse) * (r ? 0.3 : 0.05));
-    lowBump.setCoefficients (Biquad::peaking (angular (56.0), fs, std::exp (bumpDb * nepersPerDecibel)));
+    after.lowBump.setCoefficients (Biquad::peaking (angular (56.0), fs, std::exp (bumpDb * nepersPerDecibel)));
 
     // 10 kHz shelf: brighter with positive FreqResponse, darker with asymmetry when relaxed.
-    trebleShelf10k.setCoefficient (fs, timeConstant (10000.0));
-    trebleShelf10k.setShelf (std::exp (((freqResponse > 0.0 ? 0.7 * freqResponse : 0.0)
+    after.trebleShelf10k.setCoefficient (fs, timeConstant (10000.0));
+    after.trebleShelf10k.setShelf (std::exp (((freqResponse > 0.0 ? 0.7 * freqResponse : 0.0)
                                         - (r ? 10.3 * asymmetry : 0.0)) * shelfNepersPerDecibel) - 1.0);
 
     modulation.setSampleRate (fs);
@@ -143,41 +143,29 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
     waveshaper.process (x, numSamples);
 
     {
-        auto de = deEmphasis;
-        auto tone = toneLowPass;
-        auto bump = lowBump;
-        auto shelf10k = trebleShelf10k;
-        auto shelf14k = trebleShelf14k;
-        auto dc = dcBlocker;
-        auto random = noise;
+        auto chain = after;
 
         for (int i = 0; i < numSamples; ++i)
         {
             StereoPair o = x[i] * makeUps[i] * relaxedGain;
 
-            o = de.process (o);
-            o = tone.lowPass (o);
-            o = bump.process (o);
-            o = shelf10k.highShelf (o);
-            o = shelf14k.highShelf (o);
+            o = chain.deEmphasis.process (o);
+            o = chain.toneLowPass.lowPass (o);
+            o = chain.lowBump.process (o);
+            o = chain.trebleShelf10k.highShelf (o);
+            o = chain.trebleShelf14k.highShelf (o);
 
             o = o / modulations[i];
 
             // One-sided noise, left draw first; its mean goes with the DC blocker.
-            const double noiseL = random.nextDouble();
-            const double noiseR = random.nextDouble();
+            const double noiseL = chain.noise.nextDouble();
+            const double noiseR = chain.noise.nextDouble();
             o = o + stereoPair (noiseL, noiseR) * noiseAmp;
 
-            x[i] = dc.highPass (o);
+            x[i] = chain.dcBlocker.highPass (o);
         }
 
-        deEmphasis = de;
-        toneLowPass = tone;
-        lowBump = bump;
-        trebleShelf10k = shelf10k;
-        trebleShelf14k = shelf14k;
-        dcBlocker = dc;
-        noise = random;
+        after = chain;
     }
 }
 
@@ -225,37 +213,25 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
     waveshaper.process (x, numSamples);
 
     {
-        auto de = deEmphasis;
-        auto tone = toneLowPass;
-        auto bump = lowBump;
-        auto shelf10k = trebleShelf10k;
-        auto shelf14k = trebleShelf14k;
-        auto dc = dcBlocker;
-        auto random = noise;
+        auto chain = after;
 
         for (int i = 0; i < numSamples; ++i)
         {
             double o = x[i] * makeUps[i][0];
 
-            o = de.process (0, o);
-            o = tone.lowPass (0, o);
-            o = bump.process (0, o);
-            o = shelf10k.highShelf (0, o);
-            o = shelf14k.highShelf (0, o);
+            o = chain.deEmphasis.process (0, o);
+            o = chain.toneLowPass.lowPass (0, o);
+            o = chain.lowBump.process (0, o);
+            o = chain.trebleShelf10k.highShelf (0, o);
+            o = chain.trebleShelf14k.highShelf (0, o);
 
             o = o / modulations[i][0];
-            o = o + random.nextDouble() * noiseAmp[0];
+            o = o + chain.noise.nextDouble() * noiseAmp[0];
 
             // Here the relaxed attenuation comes last, so it also lowers the noise.
-            x[i] = dc.highPass (0, o) * relaxedGain[0];
+            x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
         }
 
-        deEmphasis = de;
-        toneLowPass = tone;
-        lowBump = bump;
-        trebleShelf10k = shelf10k;
-        trebleShelf14k = shelf14k;
-        dcBlocker = dc;
-        noise = random;
+        after = chain;
     }
 }

@@ -25,7 +25,7 @@ public:
 
     // Restarts the output noise from a known seed, so that two stages fed alike give identical
     // output. The noise source is seeded randomly at construction.
-    void seedNoise (juce::int64 seed) noexcept   { noise.setSeed (seed); }
+    void seedNoise (juce::int64 seed) noexcept   { after.noise.setSeed (seed); }
 
     // A chunk of at most maxChunkFrames samples per channel, in place. Each step of the chain
     // runs over the whole chunk before the next, except the level control, whose feedback
@@ -95,10 +95,18 @@ private:
     static constexpr double shaperPush = 4.0;
 
     Waveshaper waveshaper;
-    Biquad preEmphasis, deEmphasis, lowBump;
-    OnePole toneLowPass, trebleShelf10k, trebleShelf14k, dcBlocker;
+    Biquad preEmphasis;
     RandomWalk modulation;
-    NoiseSequence noise;
+
+    // Everything after the shaper, held together so a block loop takes one local copy.
+    struct AfterShaper
+    {
+        Biquad deEmphasis, lowBump;
+        OnePole toneLowPass, trebleShelf10k, trebleShelf14k, dcBlocker;
+        NoiseSequence noise;
+    };
+
+    AfterShaper after;
 
     std::int32_t ditherState = 0;
 
