@@ -104,69 +104,105 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
 {
     jassert (numSamples <= maxChunkFrames);
 
-    // Drive gain, pre-emphasis, drift and the level control. The level control is driven by
-    // its own previous output, a feedback design, so it goes sample by sample; the steps before
-    // it share its loop and run while its logarithm and exponential are on their way. The
-    // filters run on local copies so their memories stay in registers.
+    // The filters run on local copies so their memories stay in registers.
+    auto gain = driveGain;
+    auto emphasis = preEmphasis;
+    auto walk = modulation;
+    double envelope = levelEnvelope;
+    double mid = prevMid;
+    auto chain = after;
+    bool aboveQuiet = false;
+
+    // Drive gain, pre-emphasis, drift and the level control, up to the shaper. The level
+    // control is driven by its own previous output, a feedback design, so it goes sample by
+    // sample.
+    const auto intoShaper = [&] (int i)
     {
-        auto gain = driveGain;
-        auto emphasis = preEmphasis;
-        auto walk = modulation;
-        double envelope = levelEnvelope;
-        double mid = prevMid;
+        const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
+        const StereoPair mod = walk.next() * depth + 1.0;
+        const StereoPair emphasised = emphasis.process (x[i] * v) * mod;
+        modulations[i] = mod;
+        makeUps[i] = makeUpFor (v);
 
-        for (int i = 0; i < numSamples; ++i)
+        const double q = mid * mid;
+        envelope = (envelope - q) * envelopeSmoothing + q;
+
+        StereoPair k = quietGains;
+
+        if (! (envelope < quietEnvelope))
         {
-            const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
-            const StereoPair mod = walk.next() * depth + 1.0;
-            const StereoPair emphasised = emphasis.process (x[i] * v) * mod;
-            modulations[i] = mod;
-            makeUps[i] = makeUpFor (v);
-
-            const double q = mid * mid;
-            envelope = (envelope - q) * envelopeSmoothing + q;
-
-            const StereoPair k = envelope < quietEnvelope ? quietGains
-                                                          : stereoPair (levelControlGain (envelope));
-            const StereoPair controlled = emphasised * k;
-            mid = (controlled[0] + controlled[1]) * 0.5;
-            x[i] = shaperPush * controlled;
+            k = stereoPair (levelControlGain (envelope));
+            aboveQuiet = true;
         }
 
-        driveGain = gain;
-        preEmphasis = emphasis;
-        modulation = walk;
-        levelEnvelope = envelope;
-        prevMid = mid;
-    }
+        const StereoPair controlled = emphasised * k;
+        mid = (controlled[0] + controlled[1]) * 0.5;
+        x[i] = shaperPush * controlled;
+    };
 
-    waveshaper.process (x, numSamples);
-
+    // From the shaper's output on.
+    const auto outOfShaper = [&] (int i)
     {
-        auto chain = after;
+        StereoPair o = x[i] * makeUps[i] * relaxedGain;
 
-        for (int i = 0; i < numSamples; ++i)
+        o = chain.deEmphasis.process (o);
+        o = chain.toneLowPass.lowPass (o);
+        o = chain.lowBump.process (o);
+        o = chain.trebleShelf10k.highShelf (o);
+        o = chain.trebleShelf14k.highShelf (o);
+
+        o = o / modulations[i];
+
+        // One-sided noise, left draw first; its mean goes with the DC blocker.
+        const double noiseL = chain.noise.nextDouble();
+        const double noiseR = chain.noise.nextDouble();
+        o = o + stereoPair (noiseL, noiseR) * noiseAmp;
+
+        x[i] = chain.dcBlocker.highPass (o);
+    };
+
+    // A software pipeline over short runs: while the level control works through one run,
+    // waiting on its logarithm and exponential, the filters after the shaper finish the run
+    // before it, which the shaper has already been through. On quiet passages the level
+    // control has nothing to wait for, and the two are faster apart.
+    constexpr int runLength = 32;
+    int shaped = 0, finished = 0;
+
+    for (int start = 0; start < numSamples; start += runLength)
+    {
+        const int end = juce::jmin (start + runLength, numSamples);
+        int i = start;
+
+        if (aboveQuiet)
         {
-            StereoPair o = x[i] * makeUps[i] * relaxedGain;
+            aboveQuiet = false;
 
-            o = chain.deEmphasis.process (o);
-            o = chain.toneLowPass.lowPass (o);
-            o = chain.lowBump.process (o);
-            o = chain.trebleShelf10k.highShelf (o);
-            o = chain.trebleShelf14k.highShelf (o);
-
-            o = o / modulations[i];
-
-            // One-sided noise, left draw first; its mean goes with the DC blocker.
-            const double noiseL = chain.noise.nextDouble();
-            const double noiseR = chain.noise.nextDouble();
-            o = o + stereoPair (noiseL, noiseR) * noiseAmp;
-
-            x[i] = chain.dcBlocker.highPass (o);
+            for (; i < end && finished < shaped; ++i, ++finished)
+            {
+                intoShaper (i);
+                outOfShaper (finished);
+            }
         }
 
-        after = chain;
+        for (; i < end; ++i)
+            intoShaper (i);
+
+        for (; finished < shaped; ++finished)
+            outOfShaper (finished);
+
+        waveshaper.process (x + start, end - start);
+        shaped = end;
     }
+
+    for (; finished < shaped; ++finished)
+        outOfShaper (finished);
+
+    driveGain = gain;
+    preEmphasis = emphasis;
+    modulation = walk;
+    levelEnvelope = envelope;
+    prevMid = mid;
+    after = chain;
 }
 
 void SaturationStage::processMono (double* x, int numSamples) noexcept
