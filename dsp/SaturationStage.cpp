@@ -15,6 +15,49 @@ namespace
 
     // ln 0.01, written out: the C library's logarithm is not available at compile time.
     constexpr double lnOnePercent = -4.6051701859880909;
+
+    // A software pipeline over short runs of a chunk: while the level control works through
+    // one run (intoShaper), waiting on its logarithm and exponential, the filters after the
+    // shaper (outOfShaper) finish the run before it, which the shaper has already been
+    // through. On quiet passages the level control has nothing to wait for, and the two are
+    // faster apart; intoShaper sets aboveQuiet when it needed the logarithm. Every stage still
+    // meets the samples in order, so the result is that of running them one after another.
+    template <typename IntoShaper, typename Shaper, typename OutOfShaper>
+    void runPipelined (int numSamples, bool& aboveQuiet, IntoShaper&& intoShaper, Shaper&& shaper,
+                       OutOfShaper&& outOfShaper) noexcept
+    {
+        constexpr int runLength = 32;
+        int shaped = 0, finished = 0;
+
+        for (int start = 0; start < numSamples; start += runLength)
+        {
+            const int end = std::min (start + runLength, numSamples);
+            int i = start;
+
+            if (aboveQuiet)
+            {
+                aboveQuiet = false;
+
+                for (; i < end && finished < shaped; ++i, ++finished)
+                {
+                    intoShaper (i);
+                    outOfShaper (finished);
+                }
+            }
+
+            for (; i < end; ++i)
+                intoShaper (i);
+
+            for (; finished < shaped; ++finished)
+                outOfShaper (finished);
+
+            shaper (start, end - start);
+            shaped = end;
+        }
+
+        for (; finished < shaped; ++finished)
+            outOfShaper (finished);
+    }
 }
 
 void SaturationStage::setParameters (bool relaxed, double sampleRate, double driveDb,
@@ -161,41 +204,9 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
         x[i] = chain.dcBlocker.highPass (o);
     };
 
-    // A software pipeline over short runs: while the level control works through one run,
-    // waiting on its logarithm and exponential, the filters after the shaper finish the run
-    // before it, which the shaper has already been through. On quiet passages the level
-    // control has nothing to wait for, and the two are faster apart.
-    constexpr int runLength = 32;
-    int shaped = 0, finished = 0;
-
-    for (int start = 0; start < numSamples; start += runLength)
-    {
-        const int end = juce::jmin (start + runLength, numSamples);
-        int i = start;
-
-        if (aboveQuiet)
-        {
-            aboveQuiet = false;
-
-            for (; i < end && finished < shaped; ++i, ++finished)
-            {
-                intoShaper (i);
-                outOfShaper (finished);
-            }
-        }
-
-        for (; i < end; ++i)
-            intoShaper (i);
-
-        for (; finished < shaped; ++finished)
-            outOfShaper (finished);
-
-        waveshaper.process (x + start, end - start);
-        shaped = end;
-    }
-
-    for (; finished < shaped; ++finished)
-        outOfShaper (finished);
+    runPipelined (numSamples, aboveQuiet, intoShaper,
+                  [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                  outOfShaper);
 
     driveGain = gain;
     preEmphasis = emphasis;
@@ -209,65 +220,69 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
 {
     jassert (numSamples <= maxChunkFrames);
 
+    double gain = driveGain[0];
+    auto dither = ditherState;
+    auto emphasis = preEmphasis;
+    auto walk = modulation;
+    double envelope = levelEnvelope;
+    double mid = prevMid;
+    auto chain = after;
+    bool aboveQuiet = false;
+
+    const auto intoShaper = [&] (int i)
     {
-        double gain = driveGain[0];
-        auto dither = ditherState;
-        auto emphasis = preEmphasis;
-        auto walk = modulation;
-        double envelope = levelEnvelope;
-        double mid = prevMid;
+        const double v = gain = (gain - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
 
-        for (int i = 0; i < numSamples; ++i)
+        // A tiny gain dither from a congruential generator of period 139968.
+        dither = (dither * 3877 + 29573) % 139968;
+        const double a = x[i] * (v + (1.0 + 2 * dither * (-1.0 / 139968.0)) * 1e-05);
+
+        const double mod = walk.next()[0] * depth[0] + 1.0;
+        const double emphasised = emphasis.process (0, a) * mod;
+        modulations[i][0] = mod;
+        makeUps[i][0] = makeUpFor (stereoPair (v))[0];
+
+        const double q = mid * mid;
+        envelope = (envelope - q) * envelopeSmoothing + q;
+
+        double k = quietGain;
+
+        if (! (envelope < quietEnvelope))
         {
-            const double v = gain = (gain - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
-
-            // A tiny gain dither from a congruential generator of period 139968.
-            dither = (dither * 3877 + 29573) % 139968;
-            const double a = x[i] * (v + (1.0 + 2 * dither * (-1.0 / 139968.0)) * 1e-05);
-
-            const double mod = walk.next()[0] * depth[0] + 1.0;
-            const double emphasised = emphasis.process (0, a) * mod;
-            modulations[i][0] = mod;
-            makeUps[i][0] = makeUpFor (stereoPair (v))[0];
-
-            const double q = mid * mid;
-            envelope = (envelope - q) * envelopeSmoothing + q;
-
-            const double k = envelope < quietEnvelope ? quietGain : levelControlGain (envelope);
-            mid = emphasised * k;
-            x[i] = shaperPush * mid;
+            k = levelControlGain (envelope);
+            aboveQuiet = true;
         }
 
-        driveGain[0] = gain;
-        ditherState = dither;
-        preEmphasis = emphasis;
-        modulation = walk;
-        levelEnvelope = envelope;
-        prevMid = mid;
-    }
+        mid = emphasised * k;
+        x[i] = shaperPush * mid;
+    };
 
-    waveshaper.process (x, numSamples);
-
+    const auto outOfShaper = [&] (int i)
     {
-        auto chain = after;
+        double o = x[i] * makeUps[i][0];
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            double o = x[i] * makeUps[i][0];
+        o = chain.deEmphasis.process (0, o);
+        o = chain.toneLowPass.lowPass (0, o);
+        o = chain.lowBump.process (0, o);
+        o = chain.trebleShelf10k.highShelf (0, o);
+        o = chain.trebleShelf14k.highShelf (0, o);
 
-            o = chain.deEmphasis.process (0, o);
-            o = chain.toneLowPass.lowPass (0, o);
-            o = chain.lowBump.process (0, o);
-            o = chain.trebleShelf10k.highShelf (0, o);
-            o = chain.trebleShelf14k.highShelf (0, o);
+        o = o / modulations[i][0];
+        o = o + chain.noise.nextDouble() * noiseAmp[0];
 
-            o = o / modulations[i][0];
-            o = o + chain.noise.nextDouble() * noiseAmp[0];
+        // Here the relaxed attenuation comes last, so it also lowers the noise.
+        x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
+    };
 
-            // Here the relaxed attenuation comes last, so it also lowers the noise.
-            x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
-        }
+    runPipelined (numSamples, aboveQuiet, intoShaper,
+                  [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                  outOfShaper);
 
-        after = chain;
-    }
+    driveGain[0] = gain;
+    ditherState = dither;
+    preEmphasis = emphasis;
+    modulation = walk;
+    levelEnvelope = envelope;
+    prevMid = mid;
+    after = chain;
 }
