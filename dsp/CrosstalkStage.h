@@ -21,17 +21,6 @@ public:
         return x + gain * bleed;
     }
 
-    // A block, in place.
-    void process (StereoPair* x, int numSamples) noexcept
-    {
-        auto filter = shelves;
-
-        for (int i = 0; i < numSamples; ++i)
-            x[i] = x[i] + gain * filter.process (swapLanes (x[i]));
-
-        shelves = filter;
-    }
-
     double getGain() const noexcept   { return gain[0]; }
 
 private:

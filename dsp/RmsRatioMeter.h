@@ -19,19 +19,10 @@ public:
     double update (double inLevel, double outLevel) noexcept
     {
         advance (inLevel, outLevel);
-        return value();
+        return reading();
     }
 
-    // A block of at least one pair of levels; returns the reading after the last.
-    double update (const double* inLevels, const double* outLevels, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            advance (inLevels[i], outLevels[i]);
-
-        return value();
-    }
-
-private:
+    // The averages alone, for a loop that reads the meter once, after its last levels.
     void advance (double inLevel, double outLevel) noexcept
     {
         const double inSquared = inLevel * inLevel;
@@ -40,7 +31,7 @@ private:
         meanSquareOut = (meanSquareOut - outSquared) * c + outSquared;
     }
 
-    double value() const noexcept
+    double reading() const noexcept
     {
         if (meanSquareIn > 0.0)
             return std::sqrt (meanSquareOut) / std::sqrt (meanSquareIn) * scale;
@@ -48,6 +39,7 @@ private:
         return scale;
     }
 
+private:
     double c = 0.0;
     double meanSquareIn = 0.0, meanSquareOut = 0.0;
 };

@@ -16,23 +16,16 @@ public:
 
     double process (double level) noexcept
     {
-        return limited (lowPass.process (0, std::abs (level)));
+        return limited (follow (level));
     }
 
-    // A block of at least one level; returns the needle after the last.
-    double process (const double* levels, int numSamples) noexcept
+    // The filter alone, for a loop that reads the needle once, after its last level.
+    double follow (double level) noexcept
     {
-        auto filter = lowPass;
-        double y = 0.0;
-
-        for (int i = 0; i < numSamples; ++i)
-            y = filter.process (0, std::abs (levels[i]));
-
-        lowPass = filter;
-        return limited (y);
+        return lowPass.process (0, std::abs (level));
     }
 
-private:
+    // The needle for the filter's output: limited to the scale.
     static double limited (double y) noexcept
     {
         if (y < 0.0)
@@ -44,5 +37,6 @@ private:
         return y;
     }
 
+private:
     Biquad lowPass;
 };

@@ -39,7 +39,6 @@ struct Processor::ChunkBuffers
     double monoSignal[maxChunkFrames];
     double monoDry[maxChunkFrames];
     double inLevels[maxChunkFrames];
-    double outLevels[maxChunkFrames];
 };
 
 Processor::Processor()
@@ -289,21 +288,56 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
 }
 
 template <int vuMode>
-void Processor::updateMeter (const double* inLevels, const double* outLevels, int numSamples) noexcept
+class Processor::MeterFeed
+{
+public:
+    explicit MeterFeed (Processor& p) noexcept
+        : processor (p), needle (*p.vu), ratio (*p.rms), inLevels (p.chunk->inLevels)
+    {
+    }
+
+    void input (int i, double level) noexcept
+    {
+        if constexpr (vuMode == 0)
+            needleFilter = needle.follow (level);
+        else if constexpr (vuMode == 2)
+            inLevels[i] = level;
+    }
+
+    void output (int i, double level) noexcept
+    {
+        if constexpr (vuMode == 1)
+            needleFilter = needle.follow (level);
+        else if constexpr (vuMode == 2)
+            ratio.advance (inLevels[i], level);
+    }
+
+    void finish (int numSamples) noexcept;
+
+private:
+    Processor& processor;
+    VuBallistics needle;
+    RmsRatioMeter ratio;
+    double* inLevels;
+    double needleFilter = 0.0;
+};
+
+template <int vuMode>
+void Processor::MeterFeed<vuMode>::finish (int numSamples) noexcept
 {
     if (numSamples == 0)
         return;
 
-    double value;
-
-    if constexpr (vuMode == 0)
-        value = vu->process (inLevels, numSamples);
-    else if constexpr (vuMode == 1)
-        value = vu->process (outLevels, numSamples);
+    if constexpr (vuMode == 2)
+    {
+        *processor.rms = ratio;
+        processor.meterValue.store (ratio.reading(), std::memory_order_relaxed);
+    }
     else
-        value = rms->update (inLevels, outLevels, numSamples);
-
-    meterValue.store (value, std::memory_order_relaxed);
+    {
+        *processor.vu = needle;
+        processor.meterValue.store (VuBallistics::limited (needleFilter), std::memory_order_relaxed);
+    }
 }
 
 namespace
@@ -338,8 +372,7 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
 {
     auto* x = chunk->monoSignal;
     auto* dry = chunk->monoDry;
-    auto* inLevels = chunk->inLevels;
-    auto* outLevels = chunk->outLevels;
+    MeterFeed<vuMode> meter (*this);
 
     auto delay = dryDelay;
 
@@ -347,9 +380,7 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
     {
         x[i] = sanitise ((double) samples[i]);
         dry[i] = delayDry (delay, 0, x[i]);
-
-        if constexpr (vuMode != 1)
-            inLevels[i] = std::abs (x[i]);
+        meter.input (i, std::abs (x[i]));
     }
 
     dryDelay = delay;
@@ -363,13 +394,11 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
         mix = nextMix (mix);
         const double out = dry[i] + (outputGain * x[i] - dry[i]) * mix;
         samples[i] = (SampleType) out;
-
-        if constexpr (vuMode != 0)
-            outLevels[i] = std::abs (out);
+        meter.output (i, std::abs (out));
     }
 
     mixAmount = mix;
-    updateMeter<vuMode> (inLevels, outLevels, numSamples);
+    meter.finish (numSamples);
 }
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
@@ -377,26 +406,28 @@ void Processor::processStereoChunk (SampleType* left, SampleType* right, int num
 {
     auto* x = chunk->signal;
     auto* dry = chunk->dry;
-    auto* inLevels = chunk->inLevels;
-    auto* outLevels = chunk->outLevels;
+    MeterFeed<vuMode> meter (*this);
 
     auto delay = dryDelay;
+    auto bleed = *crosstalk;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        x[i] = sanitise (stereoPair ((double) left[i], (double) right[i]));
-        dry[i] = delayDry (delay, x[i]);
+        StereoPair in = sanitise (stereoPair ((double) left[i], (double) right[i]));
+        dry[i] = delayDry (delay, in);
+
+        if constexpr (crosstalkEnabled)
+            in = bleed.process (in);
+
+        // The input meter reads the signal after the bleed.
+        x[i] = in;
+        meter.input (i, (std::abs (in[0]) + std::abs (in[1])) / 2.0);
     }
 
     dryDelay = delay;
 
     if constexpr (crosstalkEnabled)
-        crosstalk->process (x, numSamples);
-
-    // The input meter reads the signal after the bleed.
-    if constexpr (vuMode != 1)
-        for (int i = 0; i < numSamples; ++i)
-            inLevels[i] = (std::abs (x[i][0]) + std::abs (x[i][1])) / 2.0;
+        *crosstalk = bleed;
 
     saturation->processStereo (x, numSamples);
 
@@ -408,13 +439,11 @@ void Processor::processStereoChunk (SampleType* left, SampleType* right, int num
         mix = nextMix (mix);
         const StereoPair out = dry[i] + (outputGains * x[i] - dry[i]) * stereoPair (mix);
         store (out, left + i, right + i);
-
-        if constexpr (vuMode != 0)
-            outLevels[i] = (std::abs (out[0]) + std::abs (out[1])) / 2.0;
+        meter.output (i, (std::abs (out[0]) + std::abs (out[1])) / 2.0);
     }
 
     mixAmount = mix;
-    updateMeter<vuMode> (inLevels, outLevels, numSamples);
+    meter.finish (numSamples);
 }
 
 template <typename SampleType>

@@ -106,8 +106,10 @@ private:
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
     void processStereoChunk (SampleType* left, SampleType* right, int numSamples, double outputGain);
 
+    // The meter's part of a chunk's loops: local copies of the selected meter, fed the input
+    // and output level of each sample, read and put back once at the end.
     template <int vuMode>
-    void updateMeter (const double* inLevels, const double* outLevels, int numSamples) noexcept;
+    class MeterFeed;
 
     double usableSampleRate (double rate) noexcept;
     void prepareMeters();
