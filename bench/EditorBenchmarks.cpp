@@ -11,6 +11,19 @@
 
 namespace
 {
+    // What a window's peer does with repaint requests: it collects the areas and paints them
+    // on its next paint. The window here has no peer, so this stands in for one.
+    struct RepaintRecorder : public juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override                          {}
+        bool invalidateAll() override                                  { everything = true; return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override    { areas.add (area); return true; }
+        void releaseResources() override                               {}
+
+        juce::RectangleList<int> areas;
+        bool everything = false;
+    };
+
     // The editor inside a window component, as the plug-in wrappers place it, painted the way a
     // window paints the areas that were asked to be repainted.
     struct PanelWindow
@@ -22,8 +35,10 @@ namespace
             window.setOpaque (true);
             window.addAndMakeVisible (editor);
             window.setVisible (true);
+            window.setCachedComponentImage (recorder);
 
             paint (window.getLocalBounds());
+            recorder->areas.clear();
         }
 
         ~PanelWindow()
@@ -31,11 +46,22 @@ namespace
             window.removeChildComponent (&editor);
         }
 
-        void paint (juce::Rectangle<int> area)
+        void paint (const juce::RectangleList<int>& areas)
         {
             juce::Graphics g (screen);
-            g.reduceClipRegion (area);
+            g.reduceClipRegion (areas);
             window.paintEntireComponent (g, true);
+        }
+
+        /** Paints what the window was asked to repaint since the last call, as its peer would. */
+        void paintRequestedAreas()
+        {
+            auto areas = recorder->everything ? juce::RectangleList<int> (window.getLocalBounds()) : recorder->areas;
+            recorder->areas.clear();
+            recorder->everything = false;
+
+            if (! areas.isEmpty())
+                paint (areas);
         }
 
         template <typename ComponentType>
@@ -51,6 +77,7 @@ namespace
         Processor processor;
         Editor editor;
         juce::Component window;
+        RepaintRecorder* recorder = new RepaintRecorder();   // owned by the window
         juce::Image screen { juce::Image::RGB, Editor::windowWidth, Editor::windowHeight, true };
     };
 
@@ -64,13 +91,10 @@ namespace
 }
 
 // One tick of the 47 ms timer while the meter moves: the needle takes its new value, and the
-// window repaints the needle's area, where only the needle's own buffer is redrawn.
+// window repaints what the editor asked it to repaint.
 static void needleTickWithMovingMeter (benchmark::State& state)
 {
     PanelWindow w;
-    auto& needle = w.find<VUneedleComponent>();
-    const auto needleArea = w.window.getLocalArea (&needle, needle.getLocalBounds()).getSmallestIntegerContainer();
-
     double phase = 0.0;
 
     for (auto _ : state)
@@ -78,21 +102,25 @@ static void needleTickWithMovingMeter (benchmark::State& state)
         phase += 0.37;
         w.processor.meterValue.store (0.06 + 0.05 * std::sin (phase));
         w.editor.timerCallback();
-        w.paint (needleArea);
+        w.paintRequestedAreas();
         benchmark::DoNotOptimize (w.screen.getPixelAt (0, 0));
     }
 }
 BENCHMARK (needleTickWithMovingMeter)->Unit (benchmark::kMicrosecond);
 
-// The same tick when the meter has not moved: nothing is repainted.
+// The same tick when the meter has not moved: nothing is asked to be repainted.
 static void needleTickWithStillMeter (benchmark::State& state)
 {
     PanelWindow w;
     w.processor.meterValue.store (0.05);
     w.editor.timerCallback();
+    w.paintRequestedAreas();
 
     for (auto _ : state)
+    {
         w.editor.timerCallback();
+        w.paintRequestedAreas();
+    }
 }
 BENCHMARK (needleTickWithStillMeter)->Unit (benchmark::kMicrosecond);
 
@@ -104,7 +132,7 @@ static void fullPanelPaintCold (benchmark::State& state)
     for (auto _ : state)
     {
         invalidateEverything (w.window);
-        w.paint (w.window.getLocalBounds());
+        w.paint (juce::RectangleList<int> (w.window.getLocalBounds()));
         benchmark::DoNotOptimize (w.screen.getPixelAt (0, 0));
     }
 }
@@ -117,7 +145,7 @@ static void fullPanelPaintFromBuffers (benchmark::State& state)
 
     for (auto _ : state)
     {
-        w.paint (w.window.getLocalBounds());
+        w.paint (juce::RectangleList<int> (w.window.getLocalBounds()));
         benchmark::DoNotOptimize (w.screen.getPixelAt (0, 0));
     }
 }

@@ -1,5 +1,8 @@
 #include "editor/Editor.h"
 
+#include "look/ClippedImageCache.h"
+#include "look/PrescaledImageComponent.h"
+
 #include "BinaryData.h"
 
 #include <cmath>
@@ -21,8 +24,6 @@ namespace
     const juce::Image& ledOnPng()       { return panelImage<BinaryData::led_on_png, BinaryData::led_on_pngSize>(); }
     const juce::Image& knobBigPng()     { return panelImage<BinaryData::knob_big_png, BinaryData::knob_big_pngSize>(); }
     const juce::Image& knobSmallPng()   { return panelImage<BinaryData::knob_small_png, BinaryData::knob_small_pngSize>(); }
-
-    constexpr int filmstripFrames = 144;
 
     // Switches show nothing when off, also under the mouse, and their image while pressed or on.
     // The whole bounds take clicks, also where the image is transparent.
@@ -47,6 +48,7 @@ Editor::Editor (Processor& p)
     : juce::AudioProcessorEditor (p)
 {
     setBufferedToImage (true);
+    ClippedImageCache::install (*this);
 
     // The panel covers the whole window. This is settled here rather than in paint: changing
     // it while the editor is a window of its own re-creates that window, and doing so in the
@@ -63,18 +65,23 @@ Editor::Editor (Processor& p)
     const auto& knobBig = knobBigPng();
     const auto& knobSmall = knobSmallPng();
 
-    vuScaleImage = std::make_unique<juce::ImageComponent> (juce::String());
+    // The two full-panel images are resampled once for the screen, not on every paint.
+    vuScaleImage = std::make_unique<PrescaledImageComponent>();
     vuScaleImage->setImage (vuScale);
     addAndMakeVisible (*vuScaleImage);
 
     vuNeedle = std::make_unique<VUneedleComponent>();
     addAndMakeVisible (*vuNeedle);
-    vuNeedle->needleWidthFactor = 0.04f;
+    vuNeedle->needleWidthFactor = PanelLayout::needleWidthFactor;
     vuNeedle->rebuildNeedlePath();
-    vuNeedle->needleColour = juce::Colour (0xcc000000);
+    vuNeedle->needleColour = juce::Colour (PanelLayout::needleColour);
     vuNeedle->repaint();
 
-    backgroundImage = std::make_unique<juce::ImageComponent> (juce::String());
+    // The needle's and the glass's buffers are drawn again for every move of the needle: only
+    // the strip that moved is copied.
+    ClippedImageCache::install (*vuNeedle);
+
+    backgroundImage = std::make_unique<PrescaledImageComponent>();
     backgroundImage->setImage (background);
     addAndMakeVisible (*backgroundImage);
 
@@ -102,7 +109,7 @@ Editor::Editor (Processor& p)
     for (auto* knob : { driveKnob.get(), outputKnob.get(), asymmetryKnob.get(), freqResponseKnob.get() })
     {
         addAndMakeVisible (*knob);
-        knob->setFilmstrip (knobBig, filmstripFrames);
+        knob->setFilmstrip (knobBig, PanelLayout::filmstripFrames);
     }
 
     trimKnob = std::make_unique<FilmstripSlider_Param> (p.trimParam);
@@ -111,13 +118,14 @@ Editor::Editor (Processor& p)
     for (auto* knob : { trimKnob.get(), crosstalkKnob.get() })
     {
         addAndMakeVisible (*knob);
-        knob->setFilmstrip (knobSmall, filmstripFrames);
+        knob->setFilmstrip (knobSmall, PanelLayout::filmstripFrames);
     }
 
     // Topmost, so that a click anywhere on the meter window reaches the glass.
     bypassButton = std::make_unique<ImageButton_Param> (p.bypassParam);
     addAndMakeVisible (*bypassButton);
     setSwitchImages (*bypassButton, vuGlass);
+    ClippedImageCache::install (*bypassButton);
 
     // Any size will do: the layout pass replaces it with the panel's own.
     setSize (364, 499);
@@ -151,36 +159,40 @@ void Editor::paint (juce::Graphics& g)
 
 void Editor::resized()
 {
-    uiScale = panelScale;
+    uiScale = PanelLayout::scale;
     lookAndFeel.fontHeight = 27.0f * uiScale;
 
     // The panel has one size. A different one (from a host or from code) is replaced at once;
     // that re-enters this function, which then lays out at the final size.
-    setBounds (getX(), getY(), windowWidth, windowHeight);
+    setBounds (getX(), getY(), PanelLayout::windowWidth, PanelLayout::windowHeight);
 
     // The version read-out is placed in window pixels, in the corner after the printed word.
-    versionLabel->setBounds (getWidth() - 36, getHeight() - 30, 34, 18);
+    versionLabel->setBounds (PanelLayout::versionLabel (getWidth(), getHeight()));
 
-    placeScaled (*vuScaleImage, { 0, 0, 608, 832 }, uiScale);
-    placeScaled (*bypassButton, { 121, 99, 367, 118 }, uiScale);
+    placeScaled (*vuScaleImage, PanelLayout::vuScaleImage, uiScale);
+    placeScaled (*bypassButton, PanelLayout::bypassButton, uiScale);
 
-    vuNeedle->setBounds (118, 99, 365, 94);
+    vuNeedle->setBounds (PanelLayout::vuNeedle);
     vuNeedle->rebuildNeedlePath();
     vuNeedle->setTransform (juce::AffineTransform::scale (uiScale));
 
-    placeScaled (*backgroundImage, { 0, 0, 608, 832 }, uiScale);
+    placeScaled (*backgroundImage, PanelLayout::backgroundImage, uiScale);
 
-    vuModeSelector->itemPositions = { 0, 98, 196 };
-    placeScaled (*vuModeSelector, { 188, 11, 474, 74 }, uiScale);
+    vuModeSelector->itemPositions.clearQuick();
 
-    placeScaled (*relaxedButton, { 265, 494, 74, 74 }, uiScale);
+    for (auto offset : PanelLayout::vuModeLampOffsets)
+        vuModeSelector->itemPositions.add (offset);
 
-    trimKnob->setBounds (27, 149, 58, 58);
-    crosstalkKnob->setBounds (530, 149, 58, 58);
-    driveKnob->setBounds (76, 296, 185, 185);
-    outputKnob->setBounds (349, 296, 185, 185);
-    asymmetryKnob->setBounds (76, 549, 185, 185);
-    freqResponseKnob->setBounds (349, 549, 185, 185);
+    placeScaled (*vuModeSelector, PanelLayout::vuModeSelector, uiScale);
+
+    placeScaled (*relaxedButton, PanelLayout::relaxedButton, uiScale);
+
+    trimKnob->setBounds (PanelLayout::trimKnob);
+    crosstalkKnob->setBounds (PanelLayout::crosstalkKnob);
+    driveKnob->setBounds (PanelLayout::driveKnob);
+    outputKnob->setBounds (PanelLayout::outputKnob);
+    asymmetryKnob->setBounds (PanelLayout::asymmetryKnob);
+    freqResponseKnob->setBounds (PanelLayout::freqResponseKnob);
 
     for (auto* knob : { driveKnob.get(), outputKnob.get(), asymmetryKnob.get(), freqResponseKnob.get(),
                         trimKnob.get(), crosstalkKnob.get() })
@@ -204,7 +216,9 @@ void Editor::timerCallback()
 
     if (v != vuNeedle->needleValue)
     {
+        // Only the strips the needle leaves and enters are drawn again, not the whole meter.
+        vuNeedle->repaint (vuNeedle->getNeedleArea());
         vuNeedle->needleValue = v;
-        vuNeedle->repaint();
+        vuNeedle->repaint (vuNeedle->getNeedleArea());
     }
 }

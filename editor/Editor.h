@@ -3,6 +3,7 @@
 #include "editor/FilmstripSlider_Param.h"
 #include "editor/ImageButton_Param.h"
 #include "editor/Label_Mireldusk.h"
+#include "editor/PanelLayout.h"
 #include "editor/RadioButton.h"
 #include "look/LookAndFeelMireldusk.h"
 #include "look/VUneedleComponent.h"
@@ -32,9 +33,9 @@ public:
     /** Moves the needle from the current meter value; repaints only when it moves. */
     void timerCallback() override;
 
-    static constexpr int windowWidth = 328;
-    static constexpr int windowHeight = 449;
-    static constexpr float panelScale = 0.54f;
+    static constexpr int windowWidth = PanelLayout::windowWidth;
+    static constexpr int windowHeight = PanelLayout::windowHeight;
+    static constexpr float panelScale = PanelLayout::scale;
     static constexpr int needleIntervalMs = 47;
 
 private:

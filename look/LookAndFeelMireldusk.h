@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PanelLayout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The panel's look-and-feel. All text it draws (tooltips apart) is set in the panel typeface at
@@ -54,7 +56,8 @@ public:
     /** Corner size of an editable label's background, relative to its height. */
     float labelCornerFactor = 0.5f;
 
-    static constexpr juce::uint32 gold = 0xffad8956;
+    /** The panel's lettering gold. */
+    static constexpr juce::uint32 gold = PanelLayout::gold;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeelMireldusk)

@@ -31,3 +31,20 @@ void VUneedleComponent::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::translation (v * (float) getWidth(), 0.0f));
     g.fillPath (needlePath);
 }
+
+juce::Rectangle<int> VUneedleComponent::getNeedleArea() const
+{
+    // The buffered picture is smaller than the component at the panel's scale (one pixel per
+    // 1.85 units), and drawing it back spreads each edge by up to a pixel of that picture on
+    // top of the antialiased edge itself: four units either side cover both.
+    constexpr float margin = 4.0f;
+
+    const auto w = (float) getWidth();
+    const auto halfWidth = w * needleWidthFactor * 0.25f;
+    const auto centre = juce::jlimit (travelStart, travelEnd, needleValue) * w;
+
+    return juce::Rectangle<float>::leftTopRightBottom (centre - halfWidth - margin, 0.0f,
+                                                       centre + halfWidth + margin, (float) getHeight())
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}

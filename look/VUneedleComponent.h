@@ -19,6 +19,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** The strip the needle covers at its current value, full height, with room either side
+        for its antialiased edges and for the resampling of the buffered picture. Repainting
+        this strip before and after a move redraws all the move changes and nothing else. */
+    juce::Rectangle<int> getNeedleArea() const;
+
     /** Position as a fraction of the width, 0 to 1. */
     float needleValue = 0.0f;
     juce::Colour needleColour { 0xff000000 };

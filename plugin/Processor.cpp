@@ -132,6 +132,18 @@ void Processor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffe
     processSamples (buffer);
 }
 
+void Processor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    startBlock (buffer);
+    processBypassed (buffer);
+}
+
+void Processor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    startBlock (buffer);
+    processBypassed (buffer);
+}
+
 namespace
 {
     using DecibelScale::nepersPerDecibel;
@@ -202,11 +214,7 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-
-    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, numSamples);
-
-    isMono = getMainBusNumInputChannels() == 1;
+    startBlock (buffer);
 
     if (bypassParam->get())
     {
@@ -446,6 +454,17 @@ void Processor::processStereoChunk (SampleType* left, SampleType* right, int num
     meter.finish (numSamples);
 }
 
+template <typename SampleType>
+void Processor::startBlock (juce::AudioBuffer<SampleType>& buffer)
+{
+    for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+
+    isMono = getMainBusNumInputChannels() == 1;
+}
+
+// Each channel only passes through its dry delay line, which continues from wherever processed
+// or bypassed blocks left it: whichever way the block is bypassed, the audio stays in time.
 template <typename SampleType>
 void Processor::processBypassed (juce::AudioBuffer<SampleType>& buffer)
 {

@@ -28,6 +28,12 @@ public:
 
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
+    // The host's own bypass switch: the same delayed pass-through as the Bypass parameter, so
+    // the audio keeps its place in time against the latency the host compensates.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+
     bool supportsDoublePrecisionProcessing() const override;
 
     double getTailLengthSeconds() const override;
@@ -90,6 +96,9 @@ public:
 private:
     template <typename SampleType>
     void processSamples (juce::AudioBuffer<SampleType>& buffer);
+
+    template <typename SampleType>
+    void startBlock (juce::AudioBuffer<SampleType>& buffer);
 
     template <typename SampleType>
     void processBypassed (juce::AudioBuffer<SampleType>& buffer);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds a Release tree in build/. Extra arguments are build targets.
+# Configures and builds a Release tree in build/ with the tools, tests and benchmarks. Extra
+# arguments are build targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,8 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 jobs="${ORBEL_JOBS:-$(nproc)}"
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release > build.configure.log 2>&1 \
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DORBEL_BUILD_TOOLS=ON -DORBEL_BUILD_TESTS=ON -DORBEL_BUILD_BENCHMARKS=ON > build.configure.log 2>&1 \
     || { cat build.configure.log; exit 1; }
 rm -f build.configure.log
 

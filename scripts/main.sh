@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the plug-in, installs the VST3 into ~/.vst3, the
-# LV2 into ~/.lv2 and orbel-render into ~/.local/bin, and renders a demo file through
-# orbel-render.
+# The main job: installs what is missing, builds the plug-in, installs the VST3 and its factory
+# presets into ~/.vst3, the LV2 into ~/.lv2 and orbel-render into ~/.local/bin, and renders a
+# demo file through orbel-render.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +14,12 @@ rm -rf "$HOME/.vst3/Orbel.vst3" "$HOME/.lv2/Orbel.lv2"
 cp -R "$artefacts/VST3/Orbel.vst3" "$HOME/.vst3/"
 cp -R "$artefacts/LV2/Orbel.lv2" "$HOME/.lv2/"
 echo "Installed $HOME/.vst3/Orbel.vst3 and $HOME/.lv2/Orbel.lv2"
+
+# The factory presets for VST3 hosts, into the user's VST3 preset folder (the LV2 ones travel
+# inside the bundle). Ours are replaced; presets the user saved there stay.
+mkdir -p "$HOME/.vst3/presets"
+cp -R "$artefacts/VST3Presets/." "$HOME/.vst3/presets/"
+echo "Installed the factory presets into $HOME/.vst3/presets/Mireldusk/Orbel"
 echo "Standalone program: $artefacts/Standalone/Orbel"
 
 mkdir -p "$HOME/.local/bin"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # toolchain
     g++ clang libclang-rt-14-dev cmake ninja-build ccache pkg-config
+    # applies our mends to JUCE at configure time (juce-patches/)
+    patch
     # JUCE 7 and what its modules link on Linux
     juce-modules-source libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libcurl4-gnutls-dev libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
@@ -15,6 +17,8 @@ packages=(
     # tests, benchmarks and real hosts
     libgtest-dev libgmock-dev libbenchmark-dev valgrind xvfb xauth
     lilv-utils liblilv-dev lv2-dev
+    # a real DAW for the host tests: Ardour 7 and its headless Lua session tool
+    ardour
     # the real-window test: window lookup and screenshots on the virtual X server
     x11-utils imagemagick
     # artwork generator

@@ -19,7 +19,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== Sanitizer build (clang, ASan + UBSan, libFuzzer)"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DORBEL_SANITIZE=ON -DORBEL_FUZZ=ON > /dev/null
+    -DORBEL_BUILD_TESTS=ON -DORBEL_SANITIZE=ON -DORBEL_FUZZ=ON > /dev/null
 cmake --build build-sanitize -j "$jobs" --target OrbelTests OrbelStateFuzzer
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure

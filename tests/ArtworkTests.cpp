@@ -185,7 +185,7 @@ TEST (Artwork, BackgroundIsOpaqueExceptForItsMarginAndTheMeterWindow)
     auto background = decode (BinaryData::background_png, BinaryData::background_pngSize);
     ASSERT_TRUE (background.isValid());
 
-    const juce::Rectangle<int> window (98, 82, 292, 92);        // pixels 98..389 x 82..173
+    const juce::Rectangle<int> window (98, 82, 291, 89);        // pixels 98..388 x 82..170
     const juce::Rectangle<int> panel (3, 4, 481, 659);          // pixels 3..483 x 4..662
 
     int windowNotClear = 0, marginNotClear = 0, panelNotOpaque = 0;
@@ -210,7 +210,7 @@ TEST (Artwork, BackgroundIsOpaqueExceptForItsMarginAndTheMeterWindow)
     EXPECT_EQ (panelNotOpaque, 0);
 
     // The window's edge is soft: partly transparent, neither a hole nor panel.
-    for (auto p : { juce::Point<int> (97, 120), juce::Point<int> (390, 120), juce::Point<int> (240, 81), juce::Point<int> (240, 174) })
+    for (auto p : { juce::Point<int> (97, 120), juce::Point<int> (389, 120), juce::Point<int> (240, 81), juce::Point<int> (240, 171) })
     {
         SCOPED_TRACE (p.toString());
         EXPECT_GT (alphaAt (background, p.x, p.y), 0);
@@ -245,7 +245,7 @@ TEST (Artwork, ScaleCardFillsTheWindowAndItsMarksSitWhereTheNeedleReadsThem)
 
     // Rows of the part seen through the meter window that are crossed by exactly the ten
     // long marks and nothing wider than a mark: the tick rows above and below the numerals.
-    const juce::Rectangle<int> window (98, 82, 292, 92);
+    const juce::Rectangle<int> window (98, 82, 291, 89);
     int matchingRowsAbove = 0, matchingRowsBelow = 0;
 
     for (int y = window.getY(); y < window.getBottom(); ++y)
@@ -286,6 +286,29 @@ TEST (Artwork, ScaleCardFillsTheWindowAndItsMarksSitWhereTheNeedleReadsThem)
 
     EXPECT_GE (matchingRowsAbove, 2);
     EXPECT_GE (matchingRowsBelow, 2);
+
+    // The lower ticks stand on a scale line, and the needle's lower end (design y 193, the
+    // bottom of its 99 + 94 unit component, 154.5 in panel pixels) is level with it: the line
+    // is the lowest row through the window that is dark across most of the scale's black part.
+    double lineRows = 0.0, lineWeight = 0.0;
+
+    for (int y = window.getY(); y < window.getBottom(); ++y)
+    {
+        int dark = 0;
+
+        for (int x = 120; x < 270; ++x)
+            dark += luminance (scale.getPixelAt (x, y)) < 120.0f ? 1 : 0;
+
+        if (y > 127 && dark > 120)
+        {
+            lineRows += y + 0.5;
+            lineWeight += 1.0;
+        }
+    }
+
+    ASSERT_GT (lineWeight, 0.0);
+    const auto needleBottom = 193.0 * 666.0 / 832.0;
+    EXPECT_NEAR (lineRows / lineWeight, needleBottom, 1.5);
 }
 
 TEST (Artwork, KnobPointersTurnClockwiseThroughTheirTravelInEqualSteps)
@@ -366,27 +389,46 @@ TEST (Artwork, BigKnobFramesHaveAnOpaqueRingAroundATransparentCentre)
     }
 }
 
-TEST (Artwork, LampIsOpaqueAmberAtItsCentreAndFadesOutToTheEdges)
+TEST (Artwork, LitLampFillsThePrintedLensAndLeavesItsBezelVisible)
 {
     auto lamp = decode (BinaryData::led_on_png, BinaryData::led_on_pngSize);
     ASSERT_TRUE (lamp.isValid());
+
+    // The editor stretches the 51-pixel image over its 74-unit button; the panel image shows the
+    // 608-unit design width in 486 pixels. The printed lens has a radius of 15 panel pixels and
+    // its dark bezel ring reaches out to 19.5.
+    const auto panelPixelsPerLampPixel = 74.0f / 51.0f * 486.0f / 608.0f;
+    int litOutsideLens = 0, unlitInsideLens = 0, coveredBezel = 0, bezelPixels = 0;
 
     for (int y = 0; y < 51; ++y)
     {
         for (int x = 0; x < 51; ++x)
         {
-            auto r = std::hypot ((float) x + 0.5f - 25.5f, (float) y + 0.5f - 25.5f);
+            auto r = std::hypot ((float) x + 0.5f - 25.5f, (float) y + 0.5f - 25.5f) * panelPixelsPerLampPixel;
+            auto alpha = alphaAt (lamp, x, y);
 
-            if (r <= 13.5f)
+            if (r <= 13.0f)
+                unlitInsideLens += alpha != 255;
+            else if (r >= 15.5f)
+                litOutsideLens += alpha > 128;
+
+            if (r >= 15.5f && r <= 19.0f)
             {
-                ASSERT_EQ (alphaAt (lamp, x, y), 255) << x << ", " << y;
+                ++bezelPixels;
+                coveredBezel += alpha > 96;
             }
-            else if (r >= 25.5f)
+
+            if (r >= 25.5f * panelPixelsPerLampPixel)
             {
-                ASSERT_EQ (alphaAt (lamp, x, y), 0) << x << ", " << y;
+                EXPECT_EQ (alpha, 0) << x << ", " << y;
             }
         }
     }
+
+    EXPECT_EQ (unlitInsideLens, 0);
+    EXPECT_EQ (litOutsideLens, 0);
+    EXPECT_GT (bezelPixels, 0);
+    EXPECT_EQ (coveredBezel, 0);
 
     // Amber on the lens between the hot centre and the rim, on the side away from its reflection.
     auto amber = lamp.getPixelAt (32, 32);
@@ -394,6 +436,91 @@ TEST (Artwork, LampIsOpaqueAmberAtItsCentreAndFadesOutToTheEdges)
     EXPECT_GT (amber.getGreen(), 150);
     EXPECT_LT (amber.getGreen(), 225);
     EXPECT_LT (amber.getBlue(), 90);
+}
+
+namespace
+{
+    /** Height in pixel rows of the ink inside 'box': the rows holding at least one pixel that
+        'isInk' picks. Antialiased edges count once they are about half covered. */
+    template <typename Selector>
+    int inkHeight (const juce::Image& image, juce::Rectangle<int> box, Selector isInk)
+    {
+        int top = -1, bottom = -1;
+
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+        {
+            for (int x = box.getX(); x < box.getRight(); ++x)
+            {
+                if (isInk (image.getPixelAt (x, y)))
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+            }
+        }
+
+        return top < 0 ? 0 : bottom - top + 1;
+    }
+}
+
+TEST (Artwork, LegendsAreTallEnoughToReadInTheWindow)
+{
+    auto background = decode (BinaryData::background_png, BinaryData::background_pngSize);
+    auto scale = decode (BinaryData::vu_scale_png, BinaryData::vu_scale_pngSize);
+    ASSERT_TRUE (background.isValid() && scale.isValid());
+
+    // Gold foil on the oxblood leather, whose green never comes near the foil's; black or red
+    // print on the ivory card, whose green stays high.
+    auto goldInk = [] (juce::Colour c) { return c.getGreen() > 88; };
+    auto printInk = [] (juce::Colour c) { return c.getGreen() < 128; };
+
+    // Capital heights in panel pixels; the window shows them at 0.675 of that. The main
+    // legends need 10 (7 in the window), lamp labels, scale numerals and "VERSION" 7 (5).
+    struct Legend
+    {
+        const char* text;
+        bool onScale;
+        juce::Rectangle<int> box;   // panel pixels around the legend and nothing else
+        int minimumHeight;
+    };
+
+    const Legend legends[] = {
+        { "VU-MODE:",        false, { 60, 28, 92, 22 },   10 },
+        { "TRIM",            false, { 10, 92, 70, 19 },   10 },
+        { "X-TALK",          false, { 405, 92, 79, 19 },  10 },
+        { "DRIVE",           false, { 95, 196, 80, 24 },  10 },
+        { "OUTPUT",          false, { 305, 196, 97, 24 }, 10 },
+        { "ASYM MIX",        false, { 80, 398, 110, 24 }, 10 },
+        { "RESPONSE",        false, { 290, 398, 128, 24 }, 10 },
+        { "IN",              false, { 202, 28, 38, 22 },  7 },
+        { "OUT",             false, { 284, 28, 42, 22 },  7 },
+        { "OUT-IN",          false, { 359, 28, 81, 22 },  7 },
+        { "RELAXED",         false, { 209, 446, 65, 15 }, 7 },
+        { "VERSION",         false, { 330, 622, 100, 25 }, 7 },
+        { "5 on Drive",      false, { 126, 218, 19, 18 }, 7 },
+        { "-10 on the meter", true, { 145, 118, 15, 18 }, 7 },
+        { "0 on the meter",   true, { 276, 118, 12, 18 }, 7 },
+        { "+3 on the meter",  true, { 345, 118, 20, 18 }, 7 },
+    };
+
+    for (const auto& legend : legends)
+    {
+        const auto height = legend.onScale ? inkHeight (scale, legend.box, printInk)
+                                           : inkHeight (background, legend.box, goldInk);
+        EXPECT_GE (height, legend.minimumHeight) << legend.text;
+
+        // Nothing else in the box: the legend ends inside it.
+        EXPECT_LT (height, legend.box.getHeight() - 1) << legend.text;
+    }
+
+    // The printed word before the version read-out is in proportion to the read-out's digits,
+    // which are as tall as the face's capitals: 0.61 of the editor's 14.58-pixel font height, or
+    // 13.2 panel pixels once the window's 0.54 x 1.2492 is undone.
+    const auto versionHeight = inkHeight (background, legends[11].box, goldInk);
+    const auto readOutDigits = 14.58f * 0.61f / (0.54f * 1.2492f);
+    EXPECT_GT ((float) versionHeight, 0.7f * readOutDigits);
+    EXPECT_LT ((float) versionHeight, 1.1f * readOutDigits);
 }
 
 TEST (Artwork, GlassIsADarkEvenlyTranslucentPane)

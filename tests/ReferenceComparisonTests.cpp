@@ -10,11 +10,14 @@
 
 namespace
 {
+    // How a block is bypassed, if at all: by the Bypass parameter or by the host's own switch.
+    enum class Bypass { off, parameter, host };
+
     struct Block
     {
         int size;
         harness::Settings settings;
-        bool bypass = false;
+        Bypass bypass = Bypass::off;
     };
 
     harness::Settings with (harness::Settings s, void (*change) (harness::Settings&))
@@ -24,7 +27,9 @@ namespace
     }
 
     // A session that moves every control, switches Relaxed both ways (with and without a
-    // zero-length block between), bypasses, and changes the meter mode on the way.
+    // zero-length block between), bypasses through the parameter and through the host's switch
+    // (in turn, on every block, with blocks of 0 and 1 samples), and changes the meter mode on
+    // the way.
     std::vector<Block> session()
     {
         const harness::Settings base;
@@ -34,9 +39,14 @@ namespace
         const auto quiet = with (base, [] (harness::Settings& s) { s.trim = -20.0f; s.crosstalk = -120.0f; s.asymmetry = 0.0f; s.output = 20.0f; });
         const auto loud = with (base, [] (harness::Settings& s) { s.trim = 20.0f; s.drive = 10.0f; s.crosstalk = -119.0f; s.relaxed = true; });
 
+        const auto parameter = Bypass::parameter, host = Bypass::host;
+
         return { { 512, base }, { 300, base }, { 1000, driven }, { 77, relaxed }, { 512, relaxed },
-                 { 256, base, true }, { 256, relaxed, true }, { 512, bright }, { 0, base }, { 512, base },
-                 { 1, quiet }, { 2048, quiet }, { 0, loud }, { 700, loud }, { 512, driven }, { 333, bright } };
+                 { 256, base, parameter }, { 256, relaxed, parameter }, { 512, bright }, { 0, base }, { 512, base },
+                 { 1, quiet }, { 2048, quiet }, { 0, loud }, { 700, loud }, { 512, driven }, { 333, bright },
+                 { 128, driven, host }, { 5, driven }, { 1, driven, host }, { 3, driven }, { 0, driven, host },
+                 { 64, bright, parameter }, { 64, bright, host }, { 1, bright }, { 1, bright, host },
+                 { 200, relaxed, host }, { 400, relaxed } };
     }
 
     template <typename SampleType>
@@ -57,7 +67,7 @@ namespace
         for (const auto& block : session())
         {
             harness::apply (*processor, block.settings);
-            *processor->bypassParam = block.bypass;
+            *processor->bypassParam = block.bypass == Bypass::parameter;
 
             // The reference gets exactly the values the parameters hold after snapping.
             reference::Settings settings;
@@ -69,7 +79,7 @@ namespace
             settings.crosstalkLevel = processor->crosstalkLevelParam->get();
             settings.relaxed = processor->relaxedParam->get();
             settings.vuMode = processor->vuModeParam->getIndex();
-            settings.bypass = block.bypass;
+            settings.bypass = block.bypass != Bypass::off;
 
             juce::AudioBuffer<SampleType> ours (numChannels, block.size), theirs (numChannels, block.size);
 
@@ -82,7 +92,11 @@ namespace
                     theirs.setSample (ch, i, x);
                 }
 
-            processor->processBlock (ours, midi);
+            if (block.bypass == Bypass::host)
+                processor->processBlockBypassed (ours, midi);
+            else
+                processor->processBlock (ours, midi);
+
             plain.process (theirs, settings);
 
             for (int ch = 0; ch < numChannels; ++ch)

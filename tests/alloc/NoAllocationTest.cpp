@@ -63,33 +63,62 @@ namespace
         if (numChannels == 1)
             processor.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } });
 
-        processor.setRateAndBufferSizeDetails (48000.0, 512);
-        processor.prepareToPlay (48000.0, 512);
-
-        juce::AudioBuffer<SampleType> buffer (numChannels, 512), empty (numChannels, 0);
+        juce::AudioBuffer<SampleType> buffer (numChannels, 512), single (numChannels, 1), empty (numChannels, 0);
         juce::MidiBuffer midi;
 
         for (int ch = 0; ch < numChannels; ++ch)
             for (int i = 0; i < 512; ++i)
                 buffer.setSample (ch, i, (SampleType) std::sin (i * 0.05));
 
-        const auto before = allocations.load();
+        juce::MemoryBlock savedState;
+        processor.getStateInformation (savedState);
+
+        long count = 0;
+
+        // Only the calls a host makes on its audio thread are counted.
+        const auto process = [&] (juce::AudioBuffer<SampleType>& b, bool hostBypass)
+        {
+            const auto before = allocations.load();
+
+            if (hostBypass)
+                processor.processBlockBypassed (b, midi);
+            else
+                processor.processBlock (b, midi);
+
+            count += allocations.load() - before;
+        };
+
+        // The host's bypass may come before the host has prepared anything.
+        process (buffer, true);
+        process (single, true);
+
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
 
         // Every path through the driver: each meter mode, crosstalk on and off, Relaxed
-        // switching both ways, bypass, a zero-length block.
+        // switching both ways, the Bypass parameter and the host's bypass (toggled on every
+        // block, with blocks of 0 and 1 samples), after a state load, a zero-length block.
         for (int round = 0; round < 12; ++round)
         {
+            if (round == 9)
+                processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
+
             *processor.vuModeParam = round % 3;
             *processor.relaxedParam = (round / 2) % 2 == 1;
             *processor.crosstalkLevelParam = round % 4 == 0 ? -120.0f : -70.0f;
             *processor.driveParam = (float) round;
-            *processor.bypassParam = round == 7;
+            *processor.bypassParam = round == 7 || round == 8;
 
-            processor.processBlock (buffer, midi);
-            processor.processBlock (empty, midi);
+            const bool hostBypass = round % 2 == 1;
+
+            process (buffer, false);
+            process (empty, hostBypass);
+            process (single, hostBypass);
+            process (buffer, hostBypass);
+            process (single, ! hostBypass);
         }
 
-        return allocations.load() - before;
+        return count;
     }
 }
 

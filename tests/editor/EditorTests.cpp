@@ -48,19 +48,19 @@ namespace
 
     // Back to front.
     const Placement panelLayout[] = {
-        { "meter scale",         { 0, 0, 608, 832 },     true },
-        { "needle",              { 118, 99, 365, 94 },   true },
-        { "panel",               { 0, 0, 608, 832 },     true },
-        { "label 2.5.0",         { 292, 419, 34, 18 },   false },
-        { "switch Relaxed",      { 265, 494, 74, 74 },   true },
-        { "selector",            { 188, 11, 474, 74 },   true },
-        { "knob Drive",          { 76, 296, 185, 185 },  true },
-        { "knob Output",         { 349, 296, 185, 185 }, true },
-        { "knob Asymmetry",      { 76, 549, 185, 185 },  true },
-        { "knob FreqResponse",   { 349, 549, 185, 185 }, true },
-        { "knob Trim",           { 27, 149, 58, 58 },    true },
-        { "knob CrosstalkLevel", { 530, 149, 58, 58 },   true },
-        { "switch Bypass",       { 121, 99, 367, 118 },  true },
+        { "meter scale",         PanelLayout::vuScaleImage,     true },
+        { "needle",              PanelLayout::vuNeedle,         true },
+        { "panel",               PanelLayout::backgroundImage,  true },
+        { "label 2.5.0",         { 292, 419, 34, 18 },          false },
+        { "switch Relaxed",      PanelLayout::relaxedButton,    true },
+        { "selector",            PanelLayout::vuModeSelector,   true },
+        { "knob Drive",          PanelLayout::driveKnob,        true },
+        { "knob Output",         PanelLayout::outputKnob,       true },
+        { "knob Asymmetry",      PanelLayout::asymmetryKnob,    true },
+        { "knob FreqResponse",   PanelLayout::freqResponseKnob, true },
+        { "knob Trim",           PanelLayout::trimKnob,         true },
+        { "knob CrosstalkLevel", PanelLayout::crosstalkKnob,    true },
+        { "switch Bypass",       PanelLayout::bypassButton,     true },
     };
 }
 
@@ -86,7 +86,7 @@ TEST (Editor, KeepsItsLayoutWhateverSizeIsAskedFor)
         OpenEditor e (processor);
         attempt.resize (*e.editor);
 
-        EXPECT_EQ (e.editor->getBounds(), juce::Rectangle<int> (attempt.position.x, attempt.position.y, 328, 449)) << attempt.what;
+        EXPECT_EQ (e.editor->getBounds(), juce::Rectangle<int> (attempt.position.x, attempt.position.y, PanelLayout::windowWidth, PanelLayout::windowHeight)) << attempt.what;
 
         const auto children = e.editor->getChildren();
         ASSERT_EQ (children.size(), (int) std::size (panelLayout)) << attempt.what;
@@ -100,7 +100,7 @@ TEST (Editor, KeepsItsLayoutWhateverSizeIsAskedFor)
             EXPECT_EQ (child->getBounds(), expected.bounds) << attempt.what << ", " << expected.child;
             EXPECT_TRUE (child->isVisible()) << attempt.what << ", " << expected.child;
             EXPECT_EQ (child->getTransform(),
-                       expected.scaled ? juce::AffineTransform::scale (0.54f) : juce::AffineTransform())
+                       expected.scaled ? juce::AffineTransform::scale (PanelLayout::scale) : juce::AffineTransform())
                 << attempt.what << ", " << expected.child;
         }
 
@@ -111,14 +111,15 @@ TEST (Editor, KeepsItsLayoutWhateverSizeIsAskedFor)
         EXPECT_NEAR (drive.getWidth(), 99.9f, 1.0e-3f) << attempt.what;
 
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ (e.selector().items[i]->getBounds(), juce::Rectangle<int> (98 * i, 0, 74, 74)) << attempt.what;
+            EXPECT_EQ (e.selector().items[i]->getBounds() + PanelLayout::vuModeSelector.getPosition(), PanelLayout::vuModeLamp (i))
+                << attempt.what;
 
         // The needle shape follows the layout's size: 7.3 units wide, the full height.
         EXPECT_NEAR (e.needle().needlePath.getBounds().getWidth(), 7.3f, 1.0e-4f) << attempt.what;
         EXPECT_NEAR (e.needle().needlePath.getBounds().getHeight(), 94.0f, 1.0e-4f) << attempt.what;
 
         auto& look = dynamic_cast<LookAndFeelMireldusk&> (e.editor->getLookAndFeel());
-        EXPECT_FLOAT_EQ (look.fontHeight, 27.0f * 0.54f) << attempt.what;
+        EXPECT_FLOAT_EQ (look.fontHeight, 27.0f * PanelLayout::scale) << attempt.what;
         EXPECT_FLOAT_EQ (look.textHeightFactor, 0.6f) << attempt.what;
     }
 }
@@ -384,4 +385,53 @@ TEST (Editor, ReopeningDecodesNothingAgain)
         for (auto* lamp : e.selector().items)
             EXPECT_EQ (lamp->getDownImage().getPixelData(), original[3]);
     }
+}
+
+TEST (Editor, BypassGlassCoversAllOfThePanelThatLetsTheMeterThrough)
+{
+    Processor processor;
+    hostSets (*processor.bypassParam, 1.0f);
+    OpenEditor e (processor);
+
+    // Where the glass is drawn inside its button, one pixel per design unit.
+    auto& glass = e.switchFor ("Bypass");
+    ASSERT_TRUE (glass.getToggleState());
+    const auto drawn = render (glass);
+    juce::Rectangle<int> footprint;
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+            if (drawn.getPixelAt (x, y).getAlpha() > 0)
+                footprint = footprint.getUnion ({ x, y, 1, 1 });
+
+    ASSERT_FALSE (footprint.isEmpty());
+    const auto glassInDesign = (footprint + glass.getPosition()).toFloat();
+
+    // Every pixel of the panel artwork that is not opaque, the margin around the panel apart,
+    // must lie under the glass, or the bright scale shows past its edge with Bypass on.
+    auto& panel = dynamic_cast<juce::ImageComponent&> (*e.editor->getChildComponent (2));
+    const auto& image = panel.getImage();
+    const auto toDesign = panel.getImagePlacement().getTransformToFit (image.getBounds().toFloat(),
+                                                                       panel.getLocalBounds().toFloat());
+    const juce::Rectangle<int> panelArea (4, 5, 479, 657);
+    int uncovered = 0, seeThrough = 0;
+
+    for (int y = panelArea.getY(); y < panelArea.getBottom(); ++y)
+    {
+        for (int x = panelArea.getX(); x < panelArea.getRight(); ++x)
+        {
+            if (image.getPixelAt (x, y).getAlpha() == 255)
+                continue;
+
+            ++seeThrough;
+            const auto pixel = juce::Rectangle<float> ((float) x, (float) y, 1.0f, 1.0f).transformedBy (toDesign);
+
+            if (! glassInDesign.expanded (0.01f).contains (pixel) && ++uncovered <= 3)
+                ADD_FAILURE() << "panel pixel " << x << ", " << y << " (design " << pixel.toString()
+                              << ") lies outside the glass " << glassInDesign.toString();
+        }
+    }
+
+    EXPECT_EQ (uncovered, 0);
+    EXPECT_GT (seeThrough, 290 * 90);
 }

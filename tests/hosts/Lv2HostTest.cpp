@@ -6,15 +6,28 @@
 #include <lv2/atom/forge.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
 #include <lv2/parameters/parameters.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include "../HostDisplay.h"
+#include "HeapCalls.h"
 #include "RenderedFiles.h"
+#include "tests/FactoryPresetValues.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -83,6 +96,8 @@ namespace
 
         ~Lv2Host()
         {
+            lilv_nodes_free (relatedPresets);
+
             if (instance != nullptr)
             {
                 lilv_instance_deactivate (instance);
@@ -141,16 +156,144 @@ namespace
             for (size_t ch = 0; ch < audioInputs.size(); ++ch)
                 std::copy (in[ch].begin() + start, in[ch].begin() + start + length, audioInputs[ch].begin());
 
-            lilv_instance_run (instance, (uint32_t) length);
+            {
+                heapCalls::Counter counter;
+                lilv_instance_run (instance, (uint32_t) length);
+                heapCallsInLastRun = counter.calls();
+            }
 
             for (size_t ch = 0; ch < audioOutputs.size(); ++ch)
                 out[ch].insert (out[ch].end(), audioOutputs[ch].begin(), audioOutputs[ch].begin() + length);
+        }
+
+        // Messages of any shape, forged into the next block's input after its settings.
+        using MessageWriter = std::function<void (LV2_Atom_Forge&, UridMap&)>;
+
+        void sendWithNextBlock (MessageWriter writer) { pendingMessages.push_back (std::move (writer)); }
+
+        // Writes a value into a parameter's control port, as a host's control or automation does.
+        void setPort (const char* symbol, float value)
+        {
+            auto* symbolNode = lilv_new_string (world, symbol);
+            const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode);
+            lilv_node_free (symbolNode);
+            ASSERT_NE (port, nullptr) << symbol;
+            controlValues[lilv_port_get_index (plugin, port)] = value;
+        }
+
+        // The host's own bypass switch, the port designated lv2:enabled.
+        void setEnabled (bool shouldBeEnabled)
+        {
+            if (enabledPort != nullptr)
+                *enabledPort = shouldBeEnabled ? 1.0f : 0.0f;
+        }
+
+        bool hasEnabledPort() const { return enabledPort != nullptr; }
+
+        // Heap calls the plug-in made on this thread during the last run.
+        long heapCallsInLastRun = 0;
+
+        // The presets the bundle offers this plug-in, by the label a host's menu shows.
+        std::map<std::string, const LilvNode*> presetsByLabel()
+        {
+            std::map<std::string, const LilvNode*> presets;
+            auto* presetClass = lilv_new_uri (world, LV2_PRESETS__Preset);
+            auto* labelPredicate = lilv_new_uri (world, LILV_NS_RDFS "label");
+            relatedPresets = lilv_plugin_get_related (plugin, presetClass);
+
+            LILV_FOREACH (nodes, i, relatedPresets)
+            {
+                const auto* preset = lilv_nodes_get (relatedPresets, i);
+                lilv_world_load_resource (world, preset);
+
+                if (auto* label = lilv_world_get (world, preset, labelPredicate, nullptr))
+                {
+                    presets[lilv_node_as_string (label)] = preset;
+                    lilv_node_free (label);
+                }
+            }
+
+            lilv_node_free (presetClass);
+            lilv_node_free (labelPredicate);
+            return presets;
+        }
+
+        // As a host applies a preset: its state read from the bundle and restored into the instance.
+        bool applyPreset (const LilvNode* preset)
+        {
+            auto* state = lilv_state_new_from_world (world, &urids.mapFeature, preset);
+
+            if (state == nullptr)
+                return false;
+
+            // Like a host, it sets its controls from the preset's port values.
+            const auto setPortValue = [] (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
+            {
+                auto& host = *static_cast<Lv2Host*> (userData);
+                const auto index = host.portIndex (symbol);
+
+                if (index < host.controlValues.size() && size == sizeof (float) && type == host.urids.map (LV2_ATOM__Float))
+                    host.controlValues[index] = *static_cast<const float*> (value);
+            };
+
+            const LV2_Feature* featureList[] = { &features[0], &features[1], nullptr };
+            lilv_state_restore (state, instance, setPortValue, this, 0, featureList);
+            lilv_state_free (state);
+            return true;
+        }
+
+        // The state the plug-in saves now, through its state interface, as the bytes it keeps
+        // under JUCE's state property.
+        juce::MemoryBlock savedState()
+        {
+            const auto* iface = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+            juce::MemoryBlock block;
+
+            if (iface == nullptr)
+                return block;
+
+            struct Store
+            {
+                LV2_URID key;
+                LV2_URID stringType;
+                juce::MemoryBlock* block;
+            } store { urids.map (ORBEL_LV2_URI ":StateString"), urids.map (LV2_ATOM__String), &block };
+
+            const auto storeValue = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) -> LV2_State_Status
+            {
+                auto& s = *static_cast<Store*> (handle);
+
+                if (key == s.key && type == s.stringType)
+                    s.block->fromBase64Encoding (juce::String::fromUTF8 (static_cast<const char*> (value), (int) size - 1));
+
+                return LV2_STATE_SUCCESS;
+            };
+
+            const LV2_Feature* featureList[] = { &features[0], &features[1], nullptr };
+            iface->save (lilv_instance_get_handle (instance), storeValue, &store, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, featureList);
+            return block;
         }
 
         size_t numAudioInputs() const { return audioInputs.size(); }
         size_t numAudioOutputs() const { return audioOutputs.size(); }
         float reportedLatency() const { return latency; }
         bool hasPlugin() const { return plugin != nullptr; }
+        LilvInstance* getInstance() const { return instance; }
+        UridMap& getUrids() { return urids; }
+
+        float portValue (const char* symbol) const
+        {
+            const auto index = portIndex (symbol);
+            return index < controlValues.size() ? controlValues[index] : std::numeric_limits<float>::quiet_NaN();
+        }
+
+        uint32_t portIndex (const char* symbol) const
+        {
+            auto* symbolNode = lilv_new_string (world, symbol);
+            const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbolNode);
+            lilv_node_free (symbolNode);
+            return port != nullptr ? lilv_port_get_index (plugin, port) : UINT32_MAX;
+        }
 
     private:
         void connectPorts (int blockSize)
@@ -190,8 +333,18 @@ namespace
                     const auto isEnabledPort = designation != nullptr && lilv_node_equals (designation, enabledDesignation);
                     lilv_node_free (designation);
 
+                    // Like any host, start each control input at its default: the enabled
+                    // port on, every parameter's port at the parameter's default.
                     if (isInput)
-                        controlValues[index] = isEnabledPort ? 1.0f : 0.0f;
+                    {
+                        LilvNode* defaultValue = nullptr;
+                        lilv_port_get_range (plugin, port, &defaultValue, nullptr, nullptr);
+                        controlValues[index] = isEnabledPort ? 1.0f : (defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f);
+                        lilv_node_free (defaultValue);
+                    }
+
+                    if (isInput && isEnabledPort)
+                        enabledPort = &controlValues[index];
 
                     lilv_instance_connect_port (instance, index, isInput ? &controlValues[index] : &latency);
                 }
@@ -223,12 +376,20 @@ namespace
                 lv2_atom_forge_pop (&forge, &objectFrame);
             }
 
+            for (const auto& writer : pendingMessages)
+            {
+                lv2_atom_forge_frame_time (&forge, 0);
+                writer (forge, urids);
+            }
+
+            pendingMessages.clear();
             lv2_atom_forge_pop (&forge, &sequenceFrame);
         }
 
         LilvWorld* world = nullptr;
         const LilvPlugin* plugin = nullptr;
         LilvInstance* instance = nullptr;
+        LilvNodes* relatedPresets = nullptr;
         UridMap urids;
 
         float sampleRateOption = 0.0f;
@@ -238,8 +399,10 @@ namespace
 
         std::vector<std::vector<float>> audioInputs, audioOutputs;
         std::vector<float> controlValues;
+        float* enabledPort = nullptr;
         float latency = -1.0f;
         std::vector<uint8_t> inputSequence, outputSequence;
+        std::vector<MessageWriter> pendingMessages;
     };
 
     std::vector<std::vector<float>> testSignal (int numChannels, int numSamples)
@@ -356,6 +519,71 @@ TEST (Lv2Host, OutputMatchesTheProcessorOnTheSameInputAndSettings)
     }
 }
 
+// The audio thread of a real host: the bundle, JUCE's LV2 wrapper included, makes no heap call
+// while it runs, however the host drives it, and whichever way it is bypassed the bypassed audio
+// is the input delayed by the latency the plug-in reports.
+TEST (Lv2Host, RunsWithoutHeapCallsAndBypassesInTime)
+{
+    enum class Run { processing, parameter, host };
+
+    struct Block
+    {
+        int size;
+        Run run;
+        std::vector<Setting> settings;
+    };
+
+    const std::vector<Setting> bypassOn { { "Bypass", 1.0f } }, bypassOff { { "Bypass", 0.0f } };
+
+    const Block blocks[] = {
+        { 256, Run::processing, {} }, { 256, Run::processing, { { "Drive", 7.0f }, { "CrosstalkLevel", -70.0f } } },
+        { 256, Run::host, {} }, { 0, Run::host, {} }, { 1, Run::host, {} }, { 1, Run::processing, {} },
+        { 64, Run::host, {} }, { 64, Run::processing, {} }, { 3, Run::host, {} }, { 3, Run::processing, { { "Relaxed", 1.0f } } }, { 64, Run::processing, {} },
+        { 100, Run::parameter, bypassOn }, { 1, Run::host, bypassOff }, { 0, Run::parameter, bypassOn }, { 1, Run::parameter, {} },
+        { 50, Run::processing, bypassOff }, { 50, Run::parameter, bypassOn }, { 50, Run::host, bypassOff },
+        { 256, Run::processing, { { "VUmode", 2.0f }, { "Relaxed", 0.0f } } }, { 8, Run::processing, {} }, { 256, Run::host, {} },
+    };
+
+    // A block in which Relaxed changes fades its input in, dry delay line included; the tests of
+    // timing below start at least four processed samples later.
+    int total = 0;
+
+    for (const auto& block : blocks)
+        total += block.size;
+
+    const auto in = testSignal (2, total);
+
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    ASSERT_TRUE (host.hasEnabledPort());
+
+    std::vector<std::vector<float>> out (2);
+    std::string heapCalls;
+    bool anyHeapCall = false;
+    int start = 0;
+
+    for (const auto& block : blocks)
+    {
+        host.setEnabled (block.run != Run::host);
+        host.run (in, out, start, block.size, block.settings);
+        heapCalls += std::to_string (host.heapCallsInLastRun) + " ";
+        anyHeapCall = anyHeapCall || host.heapCallsInLastRun != 0;
+
+        if (block.run != Run::processing)
+            for (size_t ch = 0; ch < 2; ++ch)
+                for (int i = start; i < start + block.size; ++i)
+                    ASSERT_EQ (out[ch][(size_t) i], i < 4 ? 0.0f : in[ch][(size_t) i - 4]) << "channel " << ch << " sample " << i;
+
+        start += block.size;
+    }
+
+    EXPECT_FALSE (anyHeapCall) << "heap calls per block: " << heapCalls;
+
+    for (const auto& channel : out)
+        for (const auto y : channel)
+            ASSERT_TRUE (std::isfinite (y));
+}
+
 // orbel-render and the LV2 bundle on the same input and settings, compared through files and at
 // any trim. The level drift draws from the rand sequence of whichever binary holds the code, and
 // the bundle's copy in this program has moved on by the time a later test runs; so for every case
@@ -452,4 +680,248 @@ TEST (Lv2Host, AgreesWithOrbelRenderOnTheSameInputAndSettings)
     }
 
     folder.deleteRecursively();
+}
+
+// Every factory preset, as an LV2 host finds it in the bundle by its label and applies it,
+// leaves the plug-in with exactly the preset table's values, whatever it held before.
+TEST (Lv2Host, EveryFactoryPresetIsListedAndLoadsTheTableValues)
+{
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    const auto presets = host.presetsByLabel();
+    const auto in = testSignal (2, 64);
+
+    for (const auto& preset : FactoryPresets::all())
+    {
+        SCOPED_TRACE (preset.name);
+        const auto found = presets.find (preset.name);
+        ASSERT_NE (found, presets.end()) << "not listed";
+
+        // First every parameter to the far end of its range from the preset's value.
+        Processor reference;
+        std::vector<Setting> elsewhere;
+
+        for (const auto& expected : expectedPresetValues (preset))
+            for (auto* p : reference.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->paramID == expected.id)
+                    elsewhere.push_back ({ expected.id, ranged->convertFrom0to1 (ranged->convertTo0to1 (expected.plainValue) < 0.5f ? 1.0f : 0.0f) });
+
+        std::vector<std::vector<float>> out (2);
+        host.run (in, out, 0, 64, elsewhere);
+
+        ASSERT_TRUE (host.applyPreset (found->second));
+
+        // The host's controls show the preset, and a block run with them keeps it.
+        for (const auto& expected : expectedPresetValues (preset))
+            EXPECT_NEAR (host.portValue (expected.id), expected.plainValue, presetValueTolerance) << expected.id;
+
+        host.run (in, out, 0, 64, {});
+        const auto state = host.savedState();
+        ASSERT_GT (state.getSize(), 0u);
+
+        Processor loaded;
+        loaded.setStateInformation (state.getData(), (int) state.getSize());
+
+        for (const auto& expected : expectedPresetValues (preset))
+            for (auto* p : loaded.getParameters())
+                if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged->paramID == expected.id)
+                    EXPECT_NEAR (ranged->convertFrom0to1 (ranged->getValue()), expected.plainValue, presetValueTolerance) << expected.id;
+    }
+}
+
+// What a confused or hostile host may send: messages for properties the plug-in does not have,
+// values of the wrong type, not a number or out of range, objects that are not patch:Set, and
+// such values written into the parameters' control ports. Each is ignored or clamped into the
+// range, and the plug-in then sounds exactly as our processor does with what it kept.
+TEST (Lv2Host, IgnoresOrClampsMessagesAndPortValuesItCannotUse)
+{
+    using Forge = LV2_Atom_Forge;
+    constexpr auto nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr auto infinity = std::numeric_limits<float>::infinity();
+    const std::string prefix = ORBEL_LV2_URI ":";
+
+    // A patch:Set whose property and value the caller forges.
+    const auto patchSet = [] (std::function<void (Forge&, UridMap&)> propertyAndValue)
+    {
+        return [propertyAndValue] (Forge& forge, UridMap& urids)
+        {
+            LV2_Atom_Forge_Frame frame;
+            lv2_atom_forge_object (&forge, &frame, 0, urids.map (LV2_PATCH__Set));
+            propertyAndValue (forge, urids);
+            lv2_atom_forge_pop (&forge, &frame);
+        };
+    };
+
+    const auto property = [prefix] (const char* id)
+    {
+        return [uri = prefix + id] (Forge& forge, UridMap& urids)
+        {
+            lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
+            lv2_atom_forge_urid (&forge, urids.map (uri.c_str()));
+        };
+    };
+
+    const auto floatValue = [] (float v) { return [v] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_float (&f, v); }; };
+    const auto intValue = [] (int32_t v) { return [v] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_int (&f, v); }; };
+    const auto doubleValue = [] (double v) { return [v] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_double (&f, v); }; };
+    const auto stringValue = [] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__value)); lv2_atom_forge_string (&f, "7", 1); };
+    const auto both = [] (auto a, auto b) { return [a, b] (Forge& f, UridMap& u) { a (f, u); b (f, u); }; };
+
+    struct PortValue
+    {
+        const char* symbol;
+        float value;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Lv2Host::MessageWriter> messages;
+        std::vector<PortValue> ports;
+        std::vector<Setting> kept;      // what the plug-in should then use, besides the trim
+    };
+
+    const Case cases[] = {
+        { "a property it does not have", { patchSet (both (property ("Loudness"), floatValue (3.0f))) }, {}, {} },
+        { "a property that is not a URID",
+          { patchSet (both ([] (Forge& f, UridMap& u) { lv2_atom_forge_key (&f, u.map (LV2_PATCH__property)); lv2_atom_forge_int (&f, 2); },
+                            floatValue (7.0f))) }, {}, {} },
+        { "a text value", { patchSet (both (property ("Drive"), stringValue)) }, {}, {} },
+        { "no value", { patchSet (property ("Drive")) }, {}, {} },
+        { "a value that is not a number", { patchSet (both (property ("Drive"), floatValue (nan))) }, {}, {} },
+        { "an infinite value", { patchSet (both (property ("Drive"), floatValue (infinity))) }, {}, {} },
+        { "an object that is not patch:Set",
+          { [] (Forge& f, UridMap& u) { LV2_Atom_Forge_Frame frame; lv2_atom_forge_object (&f, &frame, 0, u.map (LV2_PATCH__Get)); lv2_atom_forge_pop (&f, &frame); } },
+          {}, {} },
+        { "a bare number", { [] (Forge& f, UridMap&) { lv2_atom_forge_float (&f, 7.0f); } }, {}, {} },
+        { "a value above the range", { patchSet (both (property ("Drive"), floatValue (100.0f))) }, {}, { { "Drive", 10.0f } } },
+        { "a whole number", { patchSet (both (property ("Drive"), intValue (7))) }, {}, { { "Drive", 7.0f } } },
+        { "a double below the range", { patchSet (both (property ("CrosstalkLevel"), doubleValue (-500.0))) }, {}, { { "CrosstalkLevel", -120.0f } } },
+        { "a port that is not a number", {}, { { "Drive", nan } }, {} },
+        { "a port far above the range", {}, { { "Drive", 1.0e9f } }, { { "Drive", 10.0f } } },
+        { "a switch's port between off and on", {}, { { "Relaxed", 0.7f } }, { { "Relaxed", 1.0f } } },
+        { "a choice's port below the range", {}, { { "VUmode", -3.0f } }, {} },
+    };
+
+    constexpr int blockSize = 256;
+    const auto in = testSignal (2, 3 * blockSize);
+    const Setting quietTrim { "Trim", -20.0f };     // keeps the level drift out of the comparison
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Lv2Host host;
+        ASSERT_TRUE (host.instantiate (blockSize));
+
+        for (const auto& message : c.messages)
+            host.sendWithNextBlock (message);
+
+        for (const auto& port : c.ports)
+            host.setPort (port.symbol, port.value);
+
+        std::vector<std::vector<float>> out (2);
+
+        for (int start = 0; start < (int) in[0].size(); start += blockSize)
+            host.run (in, out, start, blockSize, start == 0 ? std::vector<Setting> { quietTrim } : std::vector<Setting> {});
+
+        auto kept = c.kept;
+        kept.push_back (quietTrim);
+        const auto expected = runProcessor (in, blockSize, kept);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < out[ch].size(); ++i)
+                ASSERT_NEAR (out[ch][i], expected[ch][i], noiseTolerance) << "channel " << ch << " sample " << i;
+    }
+}
+
+// With Orbel's panel open in a host, a change the plug-in makes itself (here a state load on the
+// panel's thread, which goes through the same parameter notifications as a knob) is written to
+// the parameters' control ports through the UI's write function, so the host's controls follow.
+// Needs a display: run under xvfb-run (the lv2-host-editor test).
+TEST (Lv2HostEditor, PanelWritesTheValuesOfALoadedStateToTheHostsPorts)
+{
+    if (! hostDisplay::prepare())
+        GTEST_SKIP() << "needs an X display";
+
+    Lv2Host host;
+    ASSERT_TRUE (host.instantiate (maxBlockSize));
+    const auto in = testSignal (2, 64);
+    std::vector<std::vector<float>> out (2);
+    host.run (in, out, 0, 64, {});
+
+    auto* library = ::dlopen (ORBEL_LV2_BUNDLE "/libOrbel.so", RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE (library, nullptr);
+    const auto uiDescriptorFunction = reinterpret_cast<LV2UI_DescriptorFunction> (::dlsym (library, "lv2ui_descriptor"));
+    ASSERT_NE (uiDescriptorFunction, nullptr);
+    const auto* uiDescriptor = uiDescriptorFunction (0);
+    ASSERT_NE (uiDescriptor, nullptr);
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 400, 400, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    // What the host's write function receives: port index and value, for float control writes.
+    std::map<uint32_t, float> written;
+    const auto write = [] (LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+    {
+        if (protocol == 0 && size == sizeof (float))
+            (*static_cast<std::map<uint32_t, float>*> (controller))[port] = *static_cast<const float*> (buffer);
+    };
+
+    LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (host.getInstance()) };
+    LV2_Feature parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+    LV2_Feature mapFeature { LV2_URID__map, &host.getUrids().mapFeature };
+    const LV2_Feature* uiFeatures[] = { &instanceAccess, &parentFeature, &mapFeature, nullptr };
+    LV2UI_Widget widget = nullptr;
+    auto* ui = uiDescriptor->instantiate (uiDescriptor, ORBEL_LV2_URI, ORBEL_LV2_BUNDLE "/", write, &written, &widget, uiFeatures);
+    ASSERT_NE (ui, nullptr);
+
+    // A saved state that differs from the defaults in every kind of parameter.
+    const std::vector<Setting> saved { { "Drive", 3.3f }, { "CrosstalkLevel", -75.0f }, { "Relaxed", 1.0f }, { "VUmode", 2.0f } };
+    Processor source;
+    setOnProcessor (source, saved);
+    juce::MemoryBlock stateBlock;
+    source.getStateInformation (stateBlock);
+    const auto stateText = stateBlock.toBase64Encoding().toStdString();
+
+    struct Retrieval
+    {
+        LV2_URID key, stringType;
+        const std::string* text;
+    } retrieval { host.getUrids().map (ORBEL_LV2_URI ":StateString"), host.getUrids().map (LV2_ATOM__String), &stateText };
+
+    const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+    {
+        const auto& r = *static_cast<const Retrieval*> (handle);
+
+        if (key != r.key)
+            return nullptr;
+
+        *size = r.text->size() + 1;
+        *type = r.stringType;
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return r.text->c_str();
+    };
+
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (host.getInstance(), LV2_STATE__interface));
+    ASSERT_NE (state, nullptr);
+    const LV2_Feature* stateFeatures[] = { &mapFeature, nullptr };
+    EXPECT_EQ (state->restore (lilv_instance_get_handle (host.getInstance()), retrieve, &retrieval, 0, stateFeatures), LV2_STATE_SUCCESS);
+
+    uiDescriptor->cleanup (ui);
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
+    ::dlclose (library);
+
+    ASSERT_EQ (written.size(), saved.size());
+
+    for (const auto& setting : saved)
+    {
+        SCOPED_TRACE (setting.id);
+        const auto port = host.portIndex (setting.id);
+        ASSERT_EQ (written.count (port), 1u);
+        EXPECT_FLOAT_EQ (written[port], setting.plainValue);
+    }
 }

@@ -4,12 +4,14 @@
 #include "../reference/ReferenceSignalPath.h"
 
 #include "../HostDisplay.h"
+#include "HeapCalls.h"
 #include "RenderedFiles.h"
+#include "tests/FactoryPresetValues.h"
 
 #include <gtest/gtest.h>
 
 // Loads the built VST3 bundle through JUCE's hosting side, as a VST3 host would: this program
-// has none of our code linked in.
+// has none of our code linked in but the factory presets' table of values.
 
 namespace
 {
@@ -114,6 +116,111 @@ TEST (Vst3Host, BypassedBlockIsTheInputDelayedByTheLatency)
         for (int i = 0; i < blockSize; ++i)
             ASSERT_EQ (buffer.getSample (ch, i), i < 4 ? 0.0f : input.getSample (ch, i - 4)) << ch << "/" << i;
 
+    plugin->releaseResources();
+}
+
+// The audio thread of a real host: the bundle, JUCE's VST3 wrapper included, makes no heap call
+// while it processes, however the host drives it, and whichever way it is bypassed (our Bypass
+// parameter or the bypass parameter the wrapper offers the host) the bypassed audio is the input
+// delayed by the latency the plug-in reports.
+TEST (Vst3Host, ProcessesWithoutHeapCallsAndBypassesInTime)
+{
+    enum class Run { processing, parameter, host };
+
+    struct Block
+    {
+        int size;
+        Run run;
+        float drive = 0.0f;
+        bool loadStateFirst = false;   // the host restores the state saved at the start
+    };
+
+    // A block in which the parameters change arrives with the changes in the host's queue.
+    const Block blocks[] = {
+        { 256, Run::processing }, { 256, Run::processing, 0.7f }, { 256, Run::host }, { 0, Run::host }, { 1, Run::host },
+        { 1, Run::processing }, { 64, Run::host }, { 64, Run::processing, 0.2f }, { 3, Run::host }, { 3, Run::processing },
+        { 100, Run::parameter }, { 1, Run::host }, { 0, Run::parameter }, { 1, Run::parameter }, { 50, Run::processing },
+        { 50, Run::parameter }, { 50, Run::host, 0.0f, true }, { 256, Run::processing, 1.0f }, { 32, Run::processing, 0.0f, true },
+        { 256, Run::host },
+    };
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto* hostBypass = plugin->getBypassParameter();
+    auto* bypass = findParameter (*plugin, "Bypass");
+    auto* drive = findParameter (*plugin, "Drive");
+    ASSERT_NE (hostBypass, nullptr);
+    ASSERT_NE (hostBypass, bypass);
+
+    // A host may read the values before it prepares anything and after it restores a state.
+    const auto expectDefaultValues = [&] (const char* when)
+    {
+        for (auto* p : plugin->getParameters())
+            if (p != hostBypass)
+                EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (100) << " " << when;
+    };
+
+    juce::MemoryBlock savedState;
+    plugin->getStateInformation (savedState);
+    expectDefaultValues ("before prepareToPlay");
+
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    juce::Random random (3);
+    juce::MidiBuffer midi;
+    std::string heapCalls;
+    bool anyHeapCall = false;
+    std::vector<float> input[2];
+
+    for (const auto& block : blocks)
+    {
+        if (block.loadStateFirst)
+        {
+            plugin->setStateInformation (savedState.getData(), (int) savedState.getSize());
+            expectDefaultValues ("after a state load");
+        }
+
+        hostBypass->setValue (block.run == Run::host ? 1.0f : 0.0f);
+        bypass->setValue (block.run == Run::parameter ? 1.0f : 0.0f);
+        drive->setValue (block.drive);
+
+        juce::AudioBuffer<float> buffer (2, block.size);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block.size; ++i)
+            {
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+                input[ch].push_back (buffer.getSample (ch, i));
+            }
+
+        long calls;
+
+        {
+            // JUCE's hosting side sets itself up on its first call; only the plug-in's calls
+            // count.
+            heapCalls::Counter counter ("Orbel.vst3/");
+            plugin->processBlock (buffer, midi);
+            calls = counter.calls();
+        }
+
+        heapCalls += std::to_string (calls) + " ";
+        anyHeapCall = anyHeapCall || calls != 0;
+
+        const auto start = input[0].size() - (size_t) block.size;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block.size; ++i)
+            {
+                const auto n = start + (size_t) i;
+
+                if (block.run != Run::processing)
+                    ASSERT_EQ (buffer.getSample (ch, i), n < 4 ? 0.0f : input[ch][n - 4]) << ch << "/" << n;
+                else
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << "/" << n;
+            }
+    }
+
+    EXPECT_FALSE (anyHeapCall) << "heap calls per block: " << heapCalls;
     plugin->releaseResources();
 }
 
@@ -410,4 +517,58 @@ TEST (Vst3HostEditor, ShowsThePanelInItsWindow)
     editor->removeFromDesktop();
     editor.reset();
     runMessagesFor (100);
+}
+
+// Every generated .vstpreset, loaded the way a VST3 host loads a preset file into the built
+// plug-in, gives exactly the preset table's values, whatever the plug-in held before. The values
+// are read back as the host sees them: numbers from the parameters' texts, the switches' texts,
+// the meter mode's step.
+namespace
+{
+    bool showsValue (juce::AudioProcessorParameter& parameter, const ExpectedPresetValue& expected)
+    {
+        const juce::String id (expected.id);
+
+        if (id == ParameterIds::relaxed || id == ParameterIds::bypass)
+            return parameter.getCurrentValueAsText() == (expected.plainValue != 0.0f ? "On" : "Off");
+
+        if (id == ParameterIds::vuMode)
+            return juce::roundToInt (parameter.getValue() * (float) (parameter.getNumSteps() - 1)) == (int) expected.plainValue;
+
+        return std::abs (parameter.getCurrentValueAsText().getFloatValue() - expected.plainValue) < presetValueTolerance;
+    }
+}
+
+TEST (Vst3Host, EveryFactoryPresetFileLoadsTheTableValues)
+{
+    for (const auto& preset : FactoryPresets::all())
+    {
+        SCOPED_TRACE (preset.name);
+        const auto file = juce::File (ORBEL_VST3_PRESETS).getChildFile (FactoryPresets::fileNameFor (preset) + ".vstpreset");
+        juce::MemoryBlock data;
+        ASSERT_TRUE (file.loadFileAsData (data)) << file.getFullPathName();
+
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+
+        // Every parameter first to an end of its range where it shows another value.
+        for (const auto& expected : expectedPresetValues (preset))
+        {
+            auto* parameter = findParameter (*plugin, expected.id);
+            ASSERT_NE (parameter, nullptr) << expected.id;
+            parameter->setValueNotifyingHost (1.0f);
+
+            if (showsValue (*parameter, expected))
+                parameter->setValueNotifyingHost (0.0f);
+        }
+
+        ASSERT_TRUE (juce::VST3PluginFormat::setStateFromVSTPresetFile (plugin.get(), data));
+
+        for (const auto& expected : expectedPresetValues (preset))
+        {
+            auto* parameter = findParameter (*plugin, expected.id);
+            EXPECT_TRUE (showsValue (*parameter, expected))
+                << expected.id << " shows " << parameter->getCurrentValueAsText() << ", the table says " << expected.plainValue;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PanelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 /*  The panel artwork, drawn from code. Each function returns a full-colour ARGB image; the
@@ -36,5 +38,5 @@ namespace Artwork
                           float tracking = 0.0f);
 
     /** The gold of all lettering and printed scales. */
-    const juce::Colour legendGold { 0xffad8956 };
+    const juce::Colour legendGold { PanelLayout::gold };
 }

@@ -21,11 +21,15 @@ namespace
     constexpr float bigLegendOffset = 103.0f;
     constexpr float smallBodyRadius = 21.5f;
     constexpr float smallDotRadius = 27.0f;
-    constexpr float lampLensRadius = 15.0f, lampBezelRadius = 19.5f;
-    constexpr float legendCapHeight = 11.0f;
-    constexpr float smallLegendCapHeight = 8.5f;
-    constexpr float numeralCapHeight = 9.0f;
-    constexpr float tracking = 0.09f;
+    // Capital heights of the lettering in panel pixels. Shown at about two thirds of that in the
+    // window, the legends stay readable at 1:1: the main ones at 7 window pixels, the lamps' and
+    // the knob scales' at 5 or more.
+    constexpr float legendCapHeight = 11.5f;
+    constexpr float smallKnobLegendCapHeight = 10.5f;
+    constexpr float lampLegendCapHeight = 9.0f;
+    constexpr float numeralCapHeight = 9.5f;
+    constexpr float versionCapHeight = 10.0f;
+    constexpr float tracking = 0.07f;
 
     const auto bezelOuter = meterWindow.toFloat().expanded (13.0f, 13.0f);
 
@@ -166,13 +170,13 @@ namespace
             g.fillEllipse (juce::Rectangle<float> (radius * 2.0f, radius * 2.0f).withCentre (p));
         }
 
-        drawLegendText (g, legend, { c.x, c.y - 38.0f }, smallLegendCapHeight);
+        drawLegendText (g, legend, { c.x, c.y - 38.0f }, smallKnobLegendCapHeight);
     }
 
     /** The maker's name in a flowing, slanted hand, underlined by a single swash. */
     void drawLogotype (juce::Graphics& g, juce::Point<float> centre)
     {
-        constexpr float capHeight = 17.0f;
+        constexpr float capHeight = 13.0f;
         constexpr float slant = -0.28f;
 
         auto font = Artwork::panelFont (capHeight);
@@ -206,16 +210,16 @@ namespace
 
     void drawModelPlate (juce::Graphics& g, juce::Point<float> centreLeft)
     {
-        auto plate = juce::Rectangle<float> (centreLeft.x, centreLeft.y - 11.0f, 96.0f, 22.0f);
+        auto plate = juce::Rectangle<float> (centreLeft.x, centreLeft.y - 12.0f, 104.0f, 24.0f);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
         g.drawRoundedRectangle (plate.translated (0.0f, 0.55f), 3.0f, 1.0f);
         g.setColour (Artwork::legendGold);
         g.drawRoundedRectangle (plate, 3.0f, 1.0f);
 
-        drawLegendText (g, "MODEL", { plate.getX() + 8.0f, plate.getCentreY() }, 6.0f,
-                        juce::Justification::left, 0.12f);
+        drawLegendText (g, "MODEL", { plate.getX() + 7.0f, plate.getCentreY() }, 7.0f,
+                        juce::Justification::left, 0.08f);
         drawLegendText (g, withMinusSigns ("OB-25"), { plate.getRight() - 8.0f, plate.getCentreY() }, 10.0f,
-                        juce::Justification::right, 0.06f);
+                        juce::Justification::right, 0.04f);
     }
 
     void drawPrint (juce::Graphics& g)
@@ -228,7 +232,7 @@ namespace
         const char* modeLegends[] = { "IN", "OUT", "OUT-IN" };
 
         for (int i = 0; i < 3; ++i)
-            drawLegendText (g, modeLegends[i], { lampCentre (i).x + 24.0f, lampCentre (i).y }, smallLegendCapHeight,
+            drawLegendText (g, modeLegends[i], { lampCentre (i).x + 24.0f, lampCentre (i).y }, lampLegendCapHeight,
                             juce::Justification::left);
 
         drawSmallKnobScale (g, trimKnobBounds, "TRIM");
@@ -238,14 +242,14 @@ namespace
             drawBigKnobScale (g, knob);
 
         auto relaxed = relaxedLampBounds.getCentre();
-        drawLegendText (g, "RELAXED", { relaxed.x, relaxed.y + 29.0f }, smallLegendCapHeight);
+        drawLegendText (g, "RELAXED", { relaxed.x, relaxed.y + 29.0f }, lampLegendCapHeight);
 
         // Bottom row: model plate, maker's logotype, and the word the version number follows.
         auto version = versionLabelBounds;
         auto rowY = version.getCentreY();
         drawModelPlate (g, { 24.0f, rowY });
         drawLogotype (g, { panelBounds.getCentreX(), rowY - 3.0f });
-        drawLegendText (g, "VERSION", { version.getX() - 5.0f, rowY }, smallLegendCapHeight,
+        drawLegendText (g, "VERSION", { version.getX() - 5.0f, rowY }, versionCapHeight,
                         juce::Justification::right);
 
         // The panel's edge: a soft dark rim with a faint highlight along the top.

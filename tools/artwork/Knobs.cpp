@@ -9,6 +9,10 @@ namespace
 {
     constexpr int supersampling = 4;
 
+    /** Radius of the lit lens in panel pixels: just inside the printed lens, whose bezel ring
+        then stays visible around it. */
+    constexpr float litLensRadius = lampLensRadius - 0.6f;
+
     /** Light falls from the upper left, as on a desk under a lamp. */
     struct Light
     {
@@ -48,7 +52,7 @@ namespace
         constexpr float centre = (float) bigFrameSize * 0.5f;
         constexpr int knurlTeeth = 56;
         constexpr float pointerHalfWidth = 1.5f;
-        const auto metal = Rgba::rgb (146, 137, 124);
+        const auto metal = Rgba::rgb (214, 208, 196);
 
         auto dx = x - centre, dy = y - centre;
         auto r = std::hypot (dx, dy);
@@ -87,30 +91,31 @@ namespace
         if (r < bigRingInner + 1.0f)
         {
             // Inner wall falling towards the cap.
-            brightness = 0.28f + 0.35f * lambert (-ux, -uy, 0.6f);
+            brightness = 0.18f + 0.4f * lambert (-ux, -uy, 0.6f);
         }
         else if (r < 38.4f)
         {
-            // Flat top face, turned on a lathe: fine concentric grain and the bow-tie highlight
-            // that such a surface shows towards the light.
-            auto grain = valueNoise (r * 6.0f, 0.5f, 911u) - 0.5f;
+            // Flat top face, turned on a lathe: crisp concentric tool marks and the bow-tie
+            // highlight that such a surface throws towards the light and away from it.
+            auto marks = std::sin (r * 9.0f) * 0.5f + (valueNoise (r * 14.0f, 0.5f, 911u) - 0.5f);
             auto towardsLight = ux * light.x + uy * light.y;
-            auto lobe = std::pow (towardsLight * towardsLight, 3.0f);
-            brightness = 0.66f + 0.34f * lobe + 0.07f * grain + 0.10f * towardsLight;
+            auto lobe = std::pow (towardsLight * towardsLight, 2.0f);
+            brightness = 0.42f + 0.62f * lobe + 0.07f * marks + 0.08f * towardsLight;
         }
         else if (r < 39.6f)
         {
-            // Chamfer onto the skirt: catches the light as a bright rim.
-            brightness = 0.35f + 0.75f * lambert (ux, uy, 0.55f) + 0.5f * specular (ux, uy, 0.55f, 12.0f);
+            // Chamfer onto the skirt: a bright cut edge.
+            brightness = 0.45f + 0.7f * lambert (ux, uy, 0.55f) + 0.7f * specular (ux, uy, 0.55f, 16.0f);
         }
         else
         {
-            // The knurled skirt: each tooth has two flanks tilted along the tangent.
+            // The knurled skirt: each tooth has two flanks tilted along the tangent, bright where
+            // a flank faces the light and dark in the grooves.
             auto flank = phase < 0.5f ? 1.0f : -1.0f;
             auto nx = ux * 0.75f + tx * flank * 0.65f;
             auto ny = uy * 0.75f + ty * flank * 0.65f;
-            brightness = 0.22f + 0.7f * lambert (nx, ny, 0.35f) + 0.35f * specular (nx, ny, 0.35f, 10.0f);
-            brightness *= 0.8f + 0.2f * toothHeight;
+            brightness = 0.12f + 0.8f * lambert (nx, ny, 0.35f) + 0.75f * specular (nx, ny, 0.35f, 14.0f);
+            brightness *= 0.55f + 0.45f * toothHeight;
         }
 
         return { metal.r * brightness, metal.g * brightness, metal.b * brightness, 1.0f };
@@ -168,9 +173,14 @@ namespace Artwork
         auto lamp = blank (lampSize, lampSize);
         constexpr float centre = (float) lampSize * 0.5f;
 
+        // The editor stretches the image over its lamp button; work in panel pixels so that the
+        // lit lens fills the printed lens and no more, and its reflection sits where the unlit
+        // lens shows its own.
+        const auto toPanel = lampScale();
+
         shade (lamp, lamp.getBounds(), supersampling, [=] (float x, float y)
         {
-            auto dx = x - centre, dy = y - centre;
+            auto dx = (x - centre) * toPanel, dy = (y - centre) * toPanel;
             auto r = std::hypot (dx, dy);
 
             const auto hot = Rgba::rgb (255, 246, 190);
@@ -178,20 +188,22 @@ namespace Artwork
             const auto rim = Rgba::rgb (246, 160, 6);
             const auto glow = Rgba::rgb (255, 150, 10);
 
-            if (r < 14.5f)
+            if (r < litLensRadius)
             {
                 auto colour = r < 9.5f ? mix (hot, core, smoothstep (0.0f, 9.5f, r))
-                                       : mix (core, rim, smoothstep (9.5f, 14.5f, r));
+                                       : mix (core, rim, smoothstep (9.5f, litLensRadius, r));
 
                 // The lens catches a small reflection of the room above and to the left.
                 auto sx = dx + 5.0f, sy = dy + 5.5f;
-                auto spot = std::exp (-(sx * sx + sy * sy) / 6.0f);
+                auto spot = std::exp (-(sx * sx + sy * sy) / 7.0f);
                 return mix (colour, Rgba::rgb (255, 252, 235), 0.55f * spot);
             }
 
-            // Light spilling onto the panel around the lens.
-            auto t = (r - 14.5f) / (centre - 14.5f);
-            auto alpha = t >= 1.0f ? 0.0f : 0.82f * std::exp (-4.2f * t) * (1.0f - t * t);
+            // Light spilling over the bezel and onto the panel: faint enough that the bezel's
+            // dark ring still shows around the lit lens.
+            auto outer = centre * toPanel;
+            auto t = (r - litLensRadius) / (outer - litLensRadius);
+            auto alpha = t >= 1.0f ? 0.0f : 0.34f * std::exp (-3.5f * t) * (1.0f - t * t);
             return glow.withAlpha (alpha);
         });
 

@@ -4,7 +4,8 @@
 
 namespace
 {
-    /** Capital height as a fraction of the font height, measured on the face itself. */
+    /** Capital height as a fraction of the font height, measured on the ink of an "H": a
+        glyph's bounding box is its whole line cell, ascent to descent, not its outline. */
     float capHeightRatio()
     {
         static const float ratio = []
@@ -12,7 +13,10 @@ namespace
             constexpr float probeHeight = 1000.0f;
             juce::GlyphArrangement glyphs;
             glyphs.addLineOfText (juce::Font (getPanelTypeface()).withHeight (probeHeight), "H", 0.0f, 0.0f);
-            return glyphs.getBoundingBox (0, -1, true).getHeight() / probeHeight;
+
+            juce::Path outline;
+            glyphs.createPath (outline);
+            return outline.getBounds().getHeight() / probeHeight;
         }();
 
         return ratio;

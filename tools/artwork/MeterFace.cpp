@@ -13,15 +13,17 @@ namespace
     const juce::Colour scaleRed { 0xffc0231b };
 
     // Vertical layout of the scale card, in panel pixels. The ticks point inwards at the row
-    // of numerals from two scale lines; the red bands lie outside the lines. The needle's
-    // lower end stops just below the lower band.
-    constexpr float upperBandTop = 92.0f, upperBandBottom = 95.5f;
-    constexpr float upperLineY = 97.6f;
-    constexpr float upperMajorEnd = 110.0f, upperMinorEnd = 104.0f;
-    constexpr float numeralCentreY = 121.0f, numeralCapHeight = 9.0f;
-    constexpr float lowerLineY = 144.4f;
-    constexpr float lowerMajorEnd = 132.0f, lowerMinorEnd = 138.0f;
-    constexpr float lowerBandTop = 146.5f, lowerBandBottom = 150.0f;
+    // of numerals from two scale lines; the red bands lie outside the lines. The lower scale
+    // line sits where the needle's lower end stops (the needle spans design y 99 to 193, panel
+    // y 79.2 to 154.5), so the needle ends level with the lower ticks.
+    constexpr float upperBandTop = 96.0f, upperBandBottom = 99.5f;
+    constexpr float upperLineY = 101.6f;
+    constexpr float upperMajorEnd = 114.0f, upperMinorEnd = 108.0f;
+    constexpr float numeralCentreY = 127.0f, numeralCapHeight = 9.0f;
+    constexpr float lowerLineY = 153.8f;
+    constexpr float lowerMajorEnd = 140.0f, lowerMinorEnd = 146.5f;
+    constexpr float lowerBandTop = 155.9f, lowerBandBottom = 159.4f;
+    constexpr float legendCentreY = 164.8f, legendCapHeight = 7.5f;
     constexpr float lineThickness = 1.2f;
     constexpr float majorTickWidth = 1.6f, minorTickWidth = 1.1f;
 
@@ -94,7 +96,7 @@ namespace
         }
 
         g.setColour (scaleInk);
-        Artwork::drawCentredText (g, "VU", { 238.0f, 163.0f }, 9.5f, juce::Justification::horizontallyCentred, 0.08f);
+        Artwork::drawCentredText (g, "VU", { 238.0f, legendCentreY }, legendCapHeight, juce::Justification::horizontallyCentred, 0.08f);
     }
 }
 

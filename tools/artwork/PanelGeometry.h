@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PanelLayout.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -20,8 +22,10 @@ namespace PanelGeometry
     const juce::Rectangle<float> panelBounds { 3.0f, 4.0f, 481.0f, 659.0f };
     constexpr float panelCornerRadius = 2.5f;
 
-    /** The opening in the background through which the meter is seen (pixels 98..389 x 82..173). */
-    const juce::Rectangle<int> meterWindow { 98, 82, 292, 92 };
+    /** The opening in the background through which the meter is seen (pixels 98..388 x 82..170).
+        With its one-pixel soft edge it ends inside the area the Bypass glass covers as the editor
+        fits the glass into its button, so no strip of bright scale shows past the glass. */
+    const juce::Rectangle<int> meterWindow { 98, 82, 291, 89 };
 
     /** The ivory scale card behind the window (pixels 85..399 x 74..180). */
     const juce::Rectangle<int> scaleCard { 85, 74, 315, 107 };
@@ -51,8 +55,8 @@ namespace PanelGeometry
     constexpr float scaleZeroAmplitudeX = 95.4f;
 
     //==============================================================================
-    constexpr float designWidth  = 608.0f;
-    constexpr float designHeight = 832.0f;
+    constexpr float designWidth  = (float) PanelLayout::designWidth;
+    constexpr float designHeight = (float) PanelLayout::designHeight;
 
     /** Maps a point of the editor's design space onto the panel images. */
     inline juce::AffineTransform designToPanel()
@@ -63,37 +67,47 @@ namespace PanelGeometry
         return toDesign.inverted();
     }
 
-    inline juce::Rectangle<float> fromDesign (float x, float y, float w, float h)
+    inline juce::Rectangle<float> fromDesign (juce::Rectangle<float> designBounds)
     {
-        return juce::Rectangle<float> (x, y, w, h).transformedBy (designToPanel());
+        return designBounds.transformedBy (designToPanel());
     }
 
-    // Design-space bounds of the editor's controls.
-    const juce::Rectangle<float> driveKnobBounds        = fromDesign (76.0f, 296.0f, 185.0f, 185.0f);
-    const juce::Rectangle<float> outputKnobBounds       = fromDesign (349.0f, 296.0f, 185.0f, 185.0f);
-    const juce::Rectangle<float> asymmetryKnobBounds    = fromDesign (76.0f, 549.0f, 185.0f, 185.0f);
-    const juce::Rectangle<float> freqResponseKnobBounds = fromDesign (349.0f, 549.0f, 185.0f, 185.0f);
-    const juce::Rectangle<float> trimKnobBounds         = fromDesign (27.0f, 149.0f, 58.0f, 58.0f);
-    const juce::Rectangle<float> crosstalkKnobBounds    = fromDesign (530.0f, 149.0f, 58.0f, 58.0f);
-    const juce::Rectangle<float> relaxedLampBounds      = fromDesign (265.0f, 494.0f, 74.0f, 74.0f);
-    const juce::Rectangle<float> vuModeLampBounds[3]    = { fromDesign (188.0f, 11.0f, 74.0f, 74.0f),
-                                                            fromDesign (286.0f, 11.0f, 74.0f, 74.0f),
-                                                            fromDesign (384.0f, 11.0f, 74.0f, 74.0f) };
-    const juce::Rectangle<float> needleBounds           = fromDesign (118.0f, 99.0f, 365.0f, 94.0f);
-    const juce::Rectangle<float> glassBounds            = fromDesign (121.0f, 99.0f, 367.0f, 118.0f);
+    inline juce::Rectangle<float> fromDesign (juce::Rectangle<int> designBounds)
+    {
+        return fromDesign (designBounds.toFloat());
+    }
 
-    /** The version read-out, which the editor places in window pixels of its 328 x 449 window. */
-    constexpr float windowScale = 0.54f;
+    // The editor's controls on the panel images.
+    const juce::Rectangle<float> driveKnobBounds        = fromDesign (PanelLayout::driveKnob);
+    const juce::Rectangle<float> outputKnobBounds       = fromDesign (PanelLayout::outputKnob);
+    const juce::Rectangle<float> asymmetryKnobBounds    = fromDesign (PanelLayout::asymmetryKnob);
+    const juce::Rectangle<float> freqResponseKnobBounds = fromDesign (PanelLayout::freqResponseKnob);
+    const juce::Rectangle<float> trimKnobBounds         = fromDesign (PanelLayout::trimKnob);
+    const juce::Rectangle<float> crosstalkKnobBounds    = fromDesign (PanelLayout::crosstalkKnob);
+    const juce::Rectangle<float> relaxedLampBounds      = fromDesign (PanelLayout::relaxedButton);
+    const juce::Rectangle<float> vuModeLampBounds[3]    = { fromDesign (PanelLayout::vuModeLamp (0)),
+                                                            fromDesign (PanelLayout::vuModeLamp (1)),
+                                                            fromDesign (PanelLayout::vuModeLamp (2)) };
+    const juce::Rectangle<float> needleBounds           = fromDesign (PanelLayout::vuNeedle);
+    const juce::Rectangle<float> glassBounds            = fromDesign (PanelLayout::bypassButton);
+
+    /** The version read-out, which the editor places in window pixels of its window. */
+    constexpr float windowScale = PanelLayout::scale;
     const juce::Rectangle<float> versionLabelBounds =
-        fromDesign ((328.0f - 36.0f) / windowScale, (449.0f - 30.0f) / windowScale, 34.0f / windowScale, 18.0f / windowScale);
+        fromDesign (PanelLayout::versionLabel (PanelLayout::windowWidth, PanelLayout::windowHeight).toFloat()
+                        / windowScale);
 
     //==============================================================================
     // Filmstrips.
 
-    constexpr int numFrames = 144;
+    constexpr int numFrames = PanelLayout::filmstripFrames;
     constexpr int bigFrameSize = 100;
     constexpr int smallFrameSize = 32;
     constexpr int lampSize = 51;
+
+    /** Radii in panel pixels of a lamp's printed lens and its bezel ring. */
+    constexpr float lampLensRadius = 15.0f;
+    constexpr float lampBezelRadius = 19.5f;
 
     /** Pointer angles in degrees, clockwise from 12 o'clock, of the first and last frames. */
     constexpr float bigKnobStartAngle   = -134.0f;

@@ -6,9 +6,6 @@ using namespace PanelGeometry;
 
 namespace
 {
-    // The needle as the editor configures it: 4 % of its component's width, black at 80 %.
-    constexpr float needleWidthFactor = 0.04f;
-    const juce::Colour needleColour { 0xcc000000 };
     constexpr float needleAtZeroVu = 0.641f;
 
     // Default frames: Drive starts at its lowest setting, every other knob at mid travel.
@@ -28,17 +25,18 @@ namespace
 
     void drawNeedle (juce::Graphics& g)
     {
-        // The needle component is 365 x 94 design units; build its capsule in its own
-        // coordinates and map them through the editor's design space onto the panel.
-        constexpr float w = 365.0f, h = 94.0f;
-        auto e = w * needleWidthFactor * 0.5f;
+        // Build the capsule as the needle component does, in its own coordinates, and map them
+        // through the editor's design space onto the panel.
+        const auto bounds = PanelLayout::vuNeedle.toFloat();
+        const auto w = bounds.getWidth(), h = bounds.getHeight();
+        auto e = w * PanelLayout::needleWidthFactor * 0.5f;
 
         juce::Path needle;
         needle.addRoundedRectangle (0.0f, 0.0f, e, h, e * 0.5f, e * 0.5f, true, true, true, true);
         needle.applyTransform (juce::AffineTransform::translation (-e * 0.5f, 0.0f));
 
-        g.setColour (needleColour);
-        g.fillPath (needle, juce::AffineTransform::translation (needleAtZeroVu * w + 118.0f, 99.0f)
+        g.setColour (juce::Colour (PanelLayout::needleColour));
+        g.fillPath (needle, juce::AffineTransform::translation (needleAtZeroVu * w + bounds.getX(), bounds.getY())
                                 .followedBy (designToPanel()));
     }
 }
@@ -72,7 +70,7 @@ namespace Artwork
         g.addTransform (juce::AffineTransform::scale (1.0f / windowScale).followedBy (designToPanel()));
         g.setColour (versionColour);
         g.setFont (juce::Font (panelFont (1.0f)).withHeight (versionFontHeight));
-        g.drawFittedText ("2.5.0", { 292, 419, 34, 18 }, juce::Justification::centredLeft, 1, 1.0f);
+        g.drawFittedText (JucePlugin_VersionString, PanelLayout::versionLabel (PanelLayout::windowWidth, PanelLayout::windowHeight), juce::Justification::centredLeft, 1, 1.0f);
         g.restoreState();
 
         return preview;

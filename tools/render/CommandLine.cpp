@@ -67,7 +67,7 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
 {
     RenderOptions options;
     juce::StringArray positional;
-    bool listParameters = false, help = false, version = false;
+    bool listParameters = false, listPresets = false, help = false, version = false;
     FileArgument demoOutput;
 
     ArgumentCursor cursor (arguments);
@@ -113,6 +113,8 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
         else if (option == "--block")          options.blockSize = parseBlockSize (value());
         else if (option == "--state")          options.stateIn = FileArgument::fromCommandLine (value());
         else if (option == "--save-state")     options.stateOut = FileArgument::fromCommandLine (value());
+        else if (option == "--preset")         options.preset = value();
+        else if (option == "--list-presets")   { noValue(); listPresets = true; }
         else if (option == "--demo")           demoOutput = FileArgument::fromCommandLine (value());
         else if (option == "--double")         { noValue(); options.doublePrecision = true; }
         else if (option == "--keep-latency")   { noValue(); options.keepLatency = true; }
@@ -134,6 +136,19 @@ RenderOptions CommandLine::parse (const juce::StringArray& arguments)
     if (version)
     {
         options.task = RenderOptions::Task::showVersion;
+        return options;
+    }
+
+    // A preset and a state file each set every parameter; taking both would silently drop one.
+    if (options.preset.isNotEmpty() && options.stateIn.isSet())
+        fail ("--preset and --state both give all the settings; use one of them (and --set for changes)");
+
+    if (listPresets)
+    {
+        if (! positional.isEmpty() || demoOutput.isSet() || options.outputFolder.isSet())
+            fail ("--list-presets renders nothing; leave out the audio files");
+
+        options.task = RenderOptions::Task::listPresets;
         return options;
     }
 
@@ -201,6 +216,7 @@ Usage:
   orbel-render --out-dir DIR IN... [opts]  render many files into DIR, keeping their names
   orbel-render --demo OUT [options]        render a built-in demo signal
   orbel-render --list-params [options]     show the parameters, their ranges and values
+  orbel-render --list-presets              show the factory presets and what each is for
 
 Files: WAV, AIFF, FLAC and Ogg Vorbis in; OUT's extension (.wav .aif .aiff .flac .ogg)
 chooses the format out. Sample rate and channels (mono or stereo) are kept.
@@ -208,8 +224,11 @@ chooses the format out. Sample rate and channels (mono or stereo) are kept.
 Settings:
   --set ID=value     a parameter in the units a host shows, e.g. --set Drive=6.5
                      --set Trim=-3dB --set Relaxed=on --set VUmode="RMS Difference Out-In"
-                     (repeatable; applied after --state, in the order given)
+                     (repeatable; applied last, in the order given)
   --state FILE       start from a saved state
+  --preset NAME      start from a factory preset instead, e.g. --preset "bus glue"
+                     (names are not case-sensitive; a preset sets all nine parameters, so
+                     give --preset or --state, not both; --set changes it further)
   --save-state FILE  write the state used (the plug-in's own state bytes)
 
 Output:

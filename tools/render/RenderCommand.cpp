@@ -3,10 +3,12 @@
 #include "CommandLine.h"
 #include "ParameterListing.h"
 #include "ParameterSetter.h"
+#include "PresetLookup.h"
 #include "RenderError.h"
 #include "RenderJob.h"
 #include "StateFile.h"
 
+#include "plugin/FactoryPresetState.h"
 #include "plugin/Processor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -24,9 +26,12 @@ namespace
     // The demo shows what the drive stage does; everything else stays at the defaults.
     constexpr const char* demoSetting = "Drive=6";
 
-    // The processor's settings for the whole run: the demo's drive, then --state, then each --set.
+    // The processor's settings for the whole run: the demo's drive, then --preset or --state,
+    // then each --set.
     void configure (Processor& processor, const RenderOptions& options)
     {
+        const auto* preset = options.preset.isNotEmpty() ? &PresetLookup::find (options.preset) : nullptr;
+
         // Settings are checked first, on a scratch processor, so a typo is reported as what it
         // is even when the state file is missing too.
         {
@@ -41,6 +46,13 @@ namespace
 
         if (options.task == RenderOptions::Task::renderDemo)
             setter.apply (demoSetting);
+
+        if (preset != nullptr)
+        {
+            // Loaded as a host loads the preset file: through the processor's own state bytes.
+            const auto state = FactoryPresetState::bytesFor (*preset);
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+        }
 
         if (options.stateIn.isSet())
             StateFile::load (options.stateIn, processor);
@@ -88,6 +100,7 @@ namespace
             }
 
             case RenderOptions::Task::listParameters:
+            case RenderOptions::Task::listPresets:
             case RenderOptions::Task::saveStateOnly:
             case RenderOptions::Task::showHelp:
             case RenderOptions::Task::showVersion:
@@ -133,6 +146,12 @@ int RenderCommand::run (const juce::StringArray& arguments, std::ostream& out, s
         if (options.task == RenderOptions::Task::showVersion)
         {
             out << "orbel-render " << ORBEL_VERSION << std::endl;
+            return 0;
+        }
+
+        if (options.task == RenderOptions::Task::listPresets)
+        {
+            out << PresetLookup::listing();
             return 0;
         }
 

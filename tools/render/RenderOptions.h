@@ -28,6 +28,7 @@ struct RenderOptions
         renderMany,         // --out-dir DIR IN...
         renderDemo,         // --demo OUT
         listParameters,     // --list-params
+        listPresets,        // --list-presets
         saveStateOnly,      // --save-state FILE, nothing to render
         showHelp,
         showVersion
@@ -50,6 +51,7 @@ struct RenderOptions
     BitDepth bitDepth = BitDepth::asInput;
     std::vector<juce::String> settings;     // "ID=value", applied in order after the state
     FileArgument stateIn, stateOut;
+    juce::String preset;                    // a factory preset's name, in place of stateIn
 
     bool doublePrecision = false;
     int blockSize = 512;
