@@ -23,6 +23,7 @@ namespace
     // faster apart; intoShaper sets aboveQuiet when it needed the logarithm. Every stage still
     // meets the samples in order, so the result is that of running them one after another.
     template <typename IntoShaper, typename Shaper, typename OutOfShaper>
+    inline __attribute__ ((always_inline))
     void runPipelined (int numSamples, bool& aboveQuiet, IntoShaper&& intoShaper, Shaper&& shaper,
                        OutOfShaper&& outOfShaper) noexcept
     {
@@ -147,6 +148,27 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
 {
     jassert (numSamples <= maxChunkFrames);
 
+   #if ORBEL_AVX2_PATH
+    if (CpuPaths::active() == CpuPath::avx2)
+    {
+        processStereoAvx2 (x, numSamples);
+        return;
+    }
+   #endif
+
+    processStereoBlock (x, numSamples);
+}
+
+#if ORBEL_AVX2_PATH
+__attribute__ ((target ("avx2")))
+void SaturationStage::processStereoAvx2 (StereoPair* x, int numSamples) noexcept
+{
+    processStereoBlock (x, numSamples);
+}
+#endif
+
+inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) noexcept
+{
     // The filters run on local copies so their memories stay in registers.
     auto gain = driveGain;
     auto emphasis = preEmphasis;

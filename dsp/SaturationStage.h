@@ -51,6 +51,13 @@ public:
     static double levelControlGain (double envelope, double offset, double slope) noexcept;
 
 private:
+    // processStereo's body, once for each instruction-set path: the AVX2 copy is the same
+    // source with the same operations, only encoded in three-operand form.
+    inline void processStereoBlock (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
+   #if ORBEL_AVX2_PATH
+    void processStereoAvx2 (StereoPair* samples, int numSamples) noexcept;
+   #endif
+
     // levelControlGain for this stage's knee and slope. Below the knee the exponent is 0, the
     // exponential exactly 1 and the gain exactly quietGain, so only levels above it need the
     // exponential and the square root.
