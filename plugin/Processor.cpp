@@ -3,6 +3,7 @@
 #include "DecibelText.h"
 #include "ParameterIds.h"
 #include "dsp/ChunkSize.h"
+#include "dsp/CpuPath.h"
 #include "dsp/CrosstalkStage.h"
 #include "dsp/DecibelScale.h"
 #include "dsp/ProcessRandom.h"
@@ -411,6 +412,30 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
 void Processor::processStereoChunk (SampleType* left, SampleType* right, int numSamples, double outputGain)
+{
+   #if ORBEL_AVX2_PATH
+    if (CpuPaths::active() == CpuPath::avx2)
+    {
+        stereoChunkLoopsAvx2<crosstalkEnabled, vuMode> (left, right, numSamples, outputGain);
+        return;
+    }
+   #endif
+
+    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, outputGain);
+}
+
+#if ORBEL_AVX2_PATH
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+__attribute__ ((target ("avx2")))
+void Processor::stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, double outputGain)
+{
+    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, outputGain);
+}
+#endif
+
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+inline __attribute__ ((always_inline))
+void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, double outputGain)
 {
     auto* x = chunk->signal;
     auto* dry = chunk->dry;
