@@ -36,7 +36,9 @@ namespace
 struct Processor::ChunkBuffers
 {
     StereoPair signal[maxChunkFrames];
-    StereoPair dry[maxChunkFrames];
+    // The chunk's inputs after the four before them, so that the dry signal is read four
+    // places back instead of shifting a delay line every sample.
+    StereoPair dryHistory[Processor::latencySamples + maxChunkFrames];
     double monoSignal[maxChunkFrames];
     double monoDry[maxChunkFrames];
     double inLevels[maxChunkFrames];
@@ -351,6 +353,9 @@ void Processor::MeterFeed<vuMode>::finish (int numSamples) noexcept
 
 namespace
 {
+    // The dry signal's delay: the inputs a chunk's first sample needs from before it.
+    constexpr int delayedSamples = Processor::latencySamples;
+
     // The start-up fade from the dry to the processed signal, one sample on: it keeps 99 % of
     // the way still to go. 1.0 - 0.99 is slightly above 0.01 in double arithmetic; the fade
     // therefore settles just below 1.0 and keeps running, as the sound was tuned.
@@ -438,16 +443,20 @@ inline __attribute__ ((always_inline))
 void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, double outputGain)
 {
     auto* x = chunk->signal;
-    auto* dry = chunk->dry;
+    auto* history = chunk->dryHistory;
+    auto* inputs = history + delayedSamples;
     MeterFeed<vuMode> meter (*this);
 
-    auto delay = dryDelay;
+    // dryDelay holds the newest input first; history holds it last.
+    for (int k = 0; k < delayedSamples; ++k)
+        history[k] = dryDelay[(size_t) (delayedSamples - 1 - k)];
+
     auto bleed = *crosstalk;
 
     for (int i = 0; i < numSamples; ++i)
     {
         StereoPair in = sanitise (stereoPair ((double) left[i], (double) right[i]));
-        dry[i] = delayDry (delay, in);
+        inputs[i] = in;
 
         if constexpr (crosstalkEnabled)
             in = bleed.process (in);
@@ -457,7 +466,8 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
         meter.input (i, (std::abs (in[0]) + std::abs (in[1])) / 2.0);
     }
 
-    dryDelay = delay;
+    for (int k = 0; k < (int) dryDelay.size(); ++k)
+        dryDelay[(size_t) k] = inputs[numSamples - 1 - k];
 
     if constexpr (crosstalkEnabled)
         *crosstalk = bleed;
@@ -470,7 +480,8 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
     for (int i = 0; i < numSamples; ++i)
     {
         mix = nextMix (mix);
-        const StereoPair out = dry[i] + (outputGains * x[i] - dry[i]) * stereoPair (mix);
+        const StereoPair dry = history[i];
+        const StereoPair out = dry + (outputGains * x[i] - dry) * stereoPair (mix);
         store (out, left + i, right + i);
         meter.output (i, (std::abs (out[0]) + std::abs (out[1])) / 2.0);
     }
