@@ -196,7 +196,7 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
 
         if (! (envelope < quietEnvelope))
         {
-            k = stereoPair (levelControlGain (envelope));
+            k = levelControlGains (envelope);
             aboveQuiet = true;
         }
 

@@ -71,12 +71,25 @@ private:
         return kneeCurve (std::exp (level * slope * DecibelScale::nepersPerDecibel));
     }
 
+    // The same in both lanes of a pair, ready to scale a stereo sample. The vector square root
+    // needs no check for a negative argument, which the knee's never is.
+    StereoPair levelControlGains (double envelope) const noexcept
+    {
+        const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + levelOffset;
+
+        if (! (level > 0.0))
+            return quietGains;
+
+        const StereoPair g = stereoPair (std::exp (level * slope * DecibelScale::nepersPerDecibel)) * kneeScale;
+        return g / sqrt (g * g + 1.0);
+    }
+
+    // Keeps the gain just under 1 below the knee.
+    static constexpr double kneeScale = 25.0;
+
     // The gain for the exponential of the level above the knee times the slope.
     static double kneeCurve (double e) noexcept
     {
-        // Keeps the gain just under 1 below the knee.
-        constexpr double kneeScale = 25.0;
-
         const double g = e * kneeScale;
         return g / std::sqrt (g * g + 1.0);
     }
