@@ -19,6 +19,7 @@ namespace
     ORBEL_AVX2 Quad quad (StereoPair low, StereoPair high) noexcept     { return _mm256_set_m128d (high, low); }
     ORBEL_AVX2 StereoPair lowPair (Quad q) noexcept                      { return _mm256_castpd256_pd128 (q); }
     ORBEL_AVX2 StereoPair highPair (Quad q) noexcept                     { return _mm256_extractf128_pd (q, 1); }
+    ORBEL_AVX2 Quad broadcast (double x) noexcept                        { return _mm256_set1_pd (x); }
     ORBEL_AVX2 Quad load (const StereoPair* p) noexcept                  { return _mm256_load_pd ((const double*) p); }
     ORBEL_AVX2 void store (StereoPair* p, Quad q) noexcept               { _mm256_store_pd ((double*) p, q); }
 
@@ -102,6 +103,10 @@ void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
     // the correction filter take all four lanes at once.
     {
         const Quad one { 1.0, 1.0, 1.0, 1.0 };
+
+        // The halves' factors, picked lane by lane; the factors a half does not have are 1.
+        const Quad positiveIn = broadcast (e), positiveOut = broadcast (invE);
+        const Quad negativeIn = broadcast (rNeg), negativeOut = broadcast (invRNeg);
         const Quad evenAmount = quad (even, even);
         const Quad cPows = quad (cPow, cPow);
         const Quad invPows = quad (invPow, invPow);
@@ -115,15 +120,13 @@ void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
             m = oneMinusB * m0 + b * highPair (h);
             const Quad mm = quad (m0, m);
 
-            const int signs = _mm256_movemask_pd ((__m256d) (h > 0.0));
-            const auto& f0 = halves[signs & 3];
-            const auto& f1 = halves[signs >> 2];
+            const Quad positive = (Quad) (h > 0.0);
 
-            const Quad pIn = quad (f0.pIn, f1.pIn) * mm;
-            const Quad p = pIn / _mm256_sqrt_pd (pIn * pIn + one) * quad (f0.pOut, f1.pOut);
+            const Quad pIn = _mm256_blendv_pd (one, positiveIn, positive) * mm;
+            const Quad p = pIn / _mm256_sqrt_pd (pIn * pIn + one) * _mm256_blendv_pd (one, positiveOut, positive);
 
-            const Quad qIn = quad (f0.qIn, f1.qIn) * (mm * mm);
-            const Quad q = qIn / _mm256_sqrt_pd (qIn * qIn + one) * quad (f0.qOut, f1.qOut);
+            const Quad qIn = _mm256_blendv_pd (negativeIn, one, positive) * (mm * mm);
+            const Quad q = qIn / _mm256_sqrt_pd (qIn * qIn + one) * _mm256_blendv_pd (negativeOut, one, positive);
 
             const Quad w = p - evenAmount * q;
             store (ticks + 2 * i, (w - cPows * quad (previous, lowPair (w))) * invPows);
