@@ -72,10 +72,11 @@ private:
     }
 
     // The same in both lanes of a pair, ready to scale a stereo sample. The vector square root
-    // needs no check for a negative argument, which the knee's never is.
+    // needs no check for a negative argument, which the knee's never is; nor does the
+    // envelope, a smoothed square, need its magnitude taken.
     StereoPair levelControlGains (double envelope) const noexcept
     {
-        const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + levelOffset;
+        const double level = std::log (envelope) * DecibelScale::decibelsPerNeper + levelOffset;
 
         if (! (level > 0.0))
             return quietGains;

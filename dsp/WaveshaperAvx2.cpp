@@ -110,14 +110,16 @@ void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
         const Quad evenAmount = quad (even, even);
         const Quad cPows = quad (cPow, cPow);
         const Quad invPows = quad (invPow, invPow);
+        const Quad smoothing = quad (b, b);
         StereoPair m = smoother;
         StereoPair previous = previousCurve;
 
         for (int i = 0; i < numSamples; ++i)
         {
             const Quad h = load (ticks + 2 * i);
-            const StereoPair m0 = oneMinusB * m + b * lowPair (h);
-            m = oneMinusB * m0 + b * highPair (h);
+            const Quad bh = smoothing * h;
+            const StereoPair m0 = oneMinusB * m + lowPair (bh);
+            m = oneMinusB * m0 + highPair (bh);
             const Quad mm = quad (m0, m);
 
             const Quad positive = (Quad) (h > 0.0);
