@@ -252,11 +252,12 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     if (numChannels > 0)
     {
         auto* left = buffer.getWritePointer (0);
-        juce::FloatVectorOperations::multiply (left, (SampleType) trimGain, numSamples);
 
         // The per-block choices become separate loops, so the sample loop tests nothing.
         if (mono)
         {
+            juce::FloatVectorOperations::multiply (left, (SampleType) trimGain, numSamples);
+
             switch (vuMode)
             {
                 case 0:   processMono<0> (left, numSamples, outputGain); break;
@@ -266,25 +267,25 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
         }
         else
         {
+            // The stereo loops apply the trim as they read each sample, in the buffer's precision.
             auto* right = buffer.getWritePointer (1);
-            juce::FloatVectorOperations::multiply (right, (SampleType) trimGain, numSamples);
 
             if (crosstalkEnabled)
             {
                 switch (vuMode)
                 {
-                    case 0:   processStereo<true, 0> (left, right, numSamples, outputGain); break;
-                    case 1:   processStereo<true, 1> (left, right, numSamples, outputGain); break;
-                    default:  processStereo<true, 2> (left, right, numSamples, outputGain); break;
+                    case 0:   processStereo<true, 0> (left, right, numSamples, trimGain, outputGain); break;
+                    case 1:   processStereo<true, 1> (left, right, numSamples, trimGain, outputGain); break;
+                    default:  processStereo<true, 2> (left, right, numSamples, trimGain, outputGain); break;
                 }
             }
             else
             {
                 switch (vuMode)
                 {
-                    case 0:   processStereo<false, 0> (left, right, numSamples, outputGain); break;
-                    case 1:   processStereo<false, 1> (left, right, numSamples, outputGain); break;
-                    default:  processStereo<false, 2> (left, right, numSamples, outputGain); break;
+                    case 0:   processStereo<false, 0> (left, right, numSamples, trimGain, outputGain); break;
+                    case 1:   processStereo<false, 1> (left, right, numSamples, trimGain, outputGain); break;
+                    default:  processStereo<false, 2> (left, right, numSamples, trimGain, outputGain); break;
                 }
             }
         }
@@ -374,11 +375,12 @@ void Processor::processMono (SampleType* samples, int numSamples, double outputG
 }
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
-void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain)
+void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
     for (int start = 0; start < numSamples; start += maxChunkFrames)
         processStereoChunk<crosstalkEnabled, vuMode> (left + start, right + start,
-                                                      juce::jmin (maxChunkFrames, numSamples - start), outputGain);
+                                                      juce::jmin (maxChunkFrames, numSamples - start),
+                                                      trimGain, outputGain);
 }
 
 template <int vuMode, typename SampleType>
@@ -416,32 +418,33 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
 }
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
-void Processor::processStereoChunk (SampleType* left, SampleType* right, int numSamples, double outputGain)
+void Processor::processStereoChunk (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
    #if ORBEL_AVX2_PATH
     if (CpuPaths::active() == CpuPath::avx2)
     {
-        stereoChunkLoopsAvx2<crosstalkEnabled, vuMode> (left, right, numSamples, outputGain);
+        stereoChunkLoopsAvx2<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
         return;
     }
    #endif
 
-    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, outputGain);
+    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
 }
 
 #if ORBEL_AVX2_PATH
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
 __attribute__ ((target ("avx2")))
-void Processor::stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, double outputGain)
+void Processor::stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
-    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, outputGain);
+    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
 }
 #endif
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
 inline __attribute__ ((always_inline))
-void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, double outputGain)
+void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
+    const auto trim = (SampleType) trimGain;
     auto* x = chunk->signal;
     auto* history = chunk->dryHistory;
     auto* inputs = history + delayedSamples;
@@ -455,7 +458,7 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
 
     for (int i = 0; i < numSamples; ++i)
     {
-        StereoPair in = sanitise (stereoPair ((double) left[i], (double) right[i]));
+        StereoPair in = sanitise (stereoPair ((double) (left[i] * trim), (double) (right[i] * trim)));
         inputs[i] = in;
 
         if constexpr (crosstalkEnabled)

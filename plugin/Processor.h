@@ -107,21 +107,21 @@ private:
     void processMono (SampleType* samples, int numSamples, double outputGain);
 
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
-    void processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain);
+    void processStereo (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
 
     template <int vuMode, typename SampleType>
     void processMonoChunk (SampleType* samples, int numSamples, double outputGain);
 
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
-    void processStereoChunk (SampleType* left, SampleType* right, int numSamples, double outputGain);
+    void processStereoChunk (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
 
     // processStereoChunk's loops, and the same source compiled for AVX2 (same operations, in
     // three-operand form).
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
-    void stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, double outputGain);
+    void stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
 
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
-    void stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, double outputGain);
+    void stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
 
     // The meter's part of a chunk's loops: local copies of the selected meter, fed the input
     // and output level of each sample, read and put back once at the end.
