@@ -1,6 +1,6 @@
 // What one block of audio costs: the processor at 48 kHz in 512-frame blocks, at its default
-// settings and driven hard with Relaxed on. "s/frame" is the CPU time per (stereo or mono) frame,
-// "realtime" the seconds of audio processed per second of CPU.
+// settings, at Drive 5, and driven hard with Relaxed on. "s/frame" is the CPU time per (stereo
+// or mono) frame, "realtime" the seconds of audio processed per second of CPU.
 
 #include "plugin/Processor.h"
 
@@ -15,7 +15,7 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
 
-    enum class Setting { defaults, drivenRelaxed };
+    enum class Setting { defaults, drive5, drivenRelaxed };
 
     template <typename SampleType>
     void processBlock (benchmark::State& state, int numChannels, Setting setting)
@@ -27,6 +27,9 @@ namespace
 
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
+
+        if (setting == Setting::drive5)
+            *processor.driveParam = 5.0f;
 
         if (setting == Setting::drivenRelaxed)
         {
@@ -66,6 +69,7 @@ namespace
 }
 
 static void stereoFloatDefaults (benchmark::State& state)          { processBlock<float> (state, 2, Setting::defaults); }
+static void stereoFloatDrive5 (benchmark::State& state)            { processBlock<float> (state, 2, Setting::drive5); }
 static void stereoFloatDrive10Relaxed (benchmark::State& state)    { processBlock<float> (state, 2, Setting::drivenRelaxed); }
 static void monoFloatDefaults (benchmark::State& state)            { processBlock<float> (state, 1, Setting::defaults); }
 static void monoFloatDrive10Relaxed (benchmark::State& state)      { processBlock<float> (state, 1, Setting::drivenRelaxed); }
@@ -73,6 +77,7 @@ static void stereoDoubleDefaults (benchmark::State& state)         { processBloc
 static void stereoDoubleDrive10Relaxed (benchmark::State& state)   { processBlock<double> (state, 2, Setting::drivenRelaxed); }
 
 BENCHMARK (stereoFloatDefaults);
+BENCHMARK (stereoFloatDrive5);
 BENCHMARK (stereoFloatDrive10Relaxed);
 BENCHMARK (monoFloatDefaults);
 BENCHMARK (monoFloatDrive10Relaxed);

@@ -2,6 +2,8 @@
 
 #include "Biquad.h"
 
+#include <limits>
+
 // Leakage between the two channels of an analogue stereo path: each channel receives a small,
 // treble-emphasised copy of the other. The two shelves differ slightly, as two real channels
 // would; each uses one channel of a shared Biquad (left bleed on channel 0, right on 1).
@@ -24,4 +26,8 @@ public:
 private:
     Biquad shelves;
     StereoPair gain {};   // the same in both lanes
+
+    // What setParameters last designed for (nothing yet), so that it can skip repeats.
+    double appliedLevelDb = std::numeric_limits<double>::quiet_NaN();
+    double appliedSampleRate = std::numeric_limits<double>::quiet_NaN();
 };

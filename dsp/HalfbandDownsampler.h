@@ -24,7 +24,45 @@ public:
         return y;
     }
 
+    // A block: the doubled-rate pairs first and second in, one host sample each out.
+    void process (const StereoPair* first, const StereoPair* second, StereoPair* out, int numSamples) noexcept
+    {
+        auto a = chainA.state;
+        auto b = chainB.state;
+        auto previousB = lastB;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            out[i] = 0.5 * (AllPassBranch::tick (a, first[i], HalfbandFilter::chainAPairs) + previousB);
+            previousB = AllPassBranch::tick (b, second[i], HalfbandFilter::chainBPairs);
+        }
+
+        chainA.state = a;
+        chainB.state = b;
+        lastB = previousB;
+    }
+
+    // Channel 0 alone, both chains side by side: ticks holds each host sample's two
+    // doubled-rate samples, the first in lane 0.
+    void process (const StereoPair* ticks, double* out, int numSamples) noexcept
+    {
+        auto s = AllPassBranch::channelZeroOf (chainA, chainB);
+        double previousB = lastB[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoPair y = AllPassBranch::tick (s, ticks[i], HalfbandFilter::chainsSideBySide);
+            out[i] = 0.5 * (y[0] + previousB);
+            previousB = y[1];
+        }
+
+        AllPassBranch::storeChannelZero (s, chainA, chainB);
+        lastB[0] = previousB;
+    }
+
 private:
+    friend class Waveshaper;   // its four-lane path runs both chains as one
+
     AllPassBranch chainA, chainB;
     StereoPair lastB {};
 };

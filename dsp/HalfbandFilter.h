@@ -25,6 +25,10 @@ public:
     static constexpr StereoPair chainBPairs[sectionsPerChain] { { chainB[0], chainB[0] }, { chainB[1], chainB[1] },
                                                                { chainB[2], chainB[2] }, { chainB[3], chainB[3] } };
 
+    // Chain A in lane 0 and chain B in lane 1, for running both chains of one channel at once.
+    static constexpr StereoPair chainsSideBySide[sectionsPerChain] { { chainA[0], chainB[0] }, { chainA[1], chainB[1] },
+                                                                    { chainA[2], chainB[2] }, { chainA[3], chainB[3] } };
+
     HalfbandFilter() noexcept
     {
         for (int i = 0; i < sectionsPerChain; ++i)

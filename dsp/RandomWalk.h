@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignUnits.h"
 #include "ProcessRandom.h"
 #include "StereoPair.h"
 
@@ -12,8 +13,7 @@ class RandomWalk
 public:
     void setSampleRate (double sampleRate) noexcept
     {
-        // 5 ms, written as 5 times the single-precision value of 0.001.
-        const double s = std::exp (-1.0 / (sampleRate * 0.0050000002374872565));
+        const double s = std::exp (-1.0 / (sampleRate * DesignUnits::tunedMilliseconds (5.0)));
         smoothing = stereoPair (s);
         oneMinusSmoothing = stereoPair (1.0 - s);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignUnits.h"
+
 #include <cmath>
 
 // Ratio of the output's running RMS to the input's, over about 0.6 s, scaled so the needle
@@ -11,17 +13,26 @@ public:
 
     void setSampleRate (double sampleRate) noexcept
     {
-        // 600 ms, written as 600 times the single-precision value of 0.001.
-        c = std::exp (-1.0 / (0.6000000284984708 * sampleRate));
+        c = std::exp (-1.0 / (DesignUnits::tunedMilliseconds (600.0) * sampleRate));
     }
 
     double update (double inLevel, double outLevel) noexcept
+    {
+        advance (inLevel, outLevel);
+        return reading();
+    }
+
+    // The averages alone, for a loop that reads the meter once, after its last levels.
+    void advance (double inLevel, double outLevel) noexcept
     {
         const double inSquared = inLevel * inLevel;
         const double outSquared = outLevel * outLevel;
         meanSquareIn = (meanSquareIn - inSquared) * c + inSquared;
         meanSquareOut = (meanSquareOut - outSquared) * c + outSquared;
+    }
 
+    double reading() const noexcept
+    {
         if (meanSquareIn > 0.0)
             return std::sqrt (meanSquareOut) / std::sqrt (meanSquareIn) * scale;
 

@@ -1,24 +1,83 @@
 #include "SaturationStage.h"
 
+#include "DesignUnits.h"
+
 #include <algorithm>
+#include <array>
 
 namespace
 {
-    // ln 10 / 20: decibels to natural-log gain. The treble shelves use a rounded 0.115.
-    constexpr double nepersPerDecibel = 0.1151292546497;
-    constexpr double shelfNepersPerDecibel = 0.115;
+    using DecibelScale::nepersPerDecibel;
+    using DecibelScale::shelfNepersPerDecibel;
+    using DesignUnits::angular;
+    using DesignUnits::timeConstant;
+    using DesignUnits::tunedMilliseconds;
 
-    constexpr double twoPi = 6.2831853071795862;
+    // ln 0.01, written out: the C library's logarithm is not available at compile time.
+    constexpr double lnOnePercent = -4.6051701859880909;
+
+    // A software pipeline over short runs of a chunk: while the level control works through
+    // one run (intoShaper), waiting on its logarithm and exponential, the filters after the
+    // shaper (outOfShaper) finish the run before it, which the shaper has already been
+    // through. On quiet passages the level control has nothing to wait for, and the two are
+    // faster apart; intoShaper sets aboveQuiet when it needed the logarithm. Every stage still
+    // meets the samples in order, so the result is that of running them one after another.
+    template <typename IntoShaper, typename Shaper, typename OutOfShaper>
+    inline __attribute__ ((always_inline))
+    void runPipelined (int numSamples, bool& aboveQuiet, IntoShaper&& intoShaper, Shaper&& shaper,
+                       OutOfShaper&& outOfShaper) noexcept
+    {
+        constexpr int runLength = 32;
+        int shaped = 0, finished = 0;
+
+        for (int start = 0; start < numSamples; start += runLength)
+        {
+            const int end = std::min (start + runLength, numSamples);
+            int i = start;
+
+            if (aboveQuiet)
+            {
+                aboveQuiet = false;
+
+                for (; i < end && finished < shaped; ++i, ++finished)
+                {
+                    intoShaper (i);
+                    outOfShaper (finished);
+                }
+            }
+
+            for (; i < end; ++i)
+                intoShaper (i);
+
+            for (; finished < shaped; ++finished)
+                outOfShaper (finished);
+
+            shaper (start, end - start);
+            shaped = end;
+        }
+
+        for (; finished < shaped; ++finished)
+            outOfShaper (finished);
+    }
 }
 
 void SaturationStage::setParameters (bool relaxed, double sampleRate, double driveDb,
                                      double freqResponse, double trimFactor, double asymmetry) noexcept
 {
+    // Hosts send the same settings block after block; the designs below only need redoing
+    // when one of them moves.
+    const std::array<double, 6> settings { relaxed ? 1.0 : 0.0, sampleRate, driveDb, freqResponse, trimFactor, asymmetry };
+
+    if (settings == appliedSettings)
+        return;
+
+    appliedSettings = settings;
+
     const bool r = relaxed;
     const double fs = sampleRate;
 
-    // The drive glides: 1 % of a jump is left after 50 ms (ln 0.01 over 50 ms).
-    driveSmoothing = stereoPair (std::exp (-4.6051701859880909 / (50.0 * fs * 0.001)));
+    // The drive glides: 1 % of a jump is left after 50 ms.
+    driveSmoothing = stereoPair (std::exp (lnOnePercent / (50.0 * fs * 0.001)));
 
     // About -8 dB, balancing the relaxed correction filter's lift.
     relaxedGain = stereoPair (r ? 0.39810717055350453 : 1.0);
@@ -26,18 +85,17 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
 
     waveshaper.setSmoothing (fs, r);
 
-    // 5 Hz.
-    dcBlocker.setCoefficient (fs, 0.031830988618379068);
-    dcBlocker.setShelf (0.0);
+    after.dcBlocker.setCoefficient (fs, timeConstant (5.0));
+    after.dcBlocker.setShelf (0.0);
 
-    // The level control: knee, attack and release of about 0.8 ms (0.2 ms relaxed) written as
-    // milliseconds times the single-precision value of 0.001, and a ratio of 21:10 (27:10).
+    // The level control: knee, attack and release of 0.8 ms (0.2 ms relaxed), and a ratio of
+    // 21:10 (27:10), which loses 1 - 10/21 dB for every dB above the knee.
     levelOffset = 55.0;
-    envelopeSmoothing = std::exp (-1.0 / (fs * (r ? 0.00020000000949949026 : 0.000800000037997961)));
-    slope = r ? -0.62962962962962965 : -0.52380952380952384;
+    envelopeSmoothing = std::exp (-1.0 / (fs * tunedMilliseconds (r ? 0.2 : 0.8)));
+    slope = r ? 10.0 / 27.0 - 1.0 : 10.0 / 21.0 - 1.0;
 
     // L = 0 lies at exp (-levelOffset / (20 / ln 10)); log (0) gives the gain below the knee.
-    quietEnvelope = std::exp (-levelOffset / 8.6858896380650368) * 0.99;
+    quietEnvelope = std::exp (-levelOffset / DecibelScale::decibelsPerNeper) * 0.99;
     quietGain = levelControlGain (0.0, levelOffset, slope);
     quietGains = stereoPair (quietGain);
 
@@ -46,18 +104,18 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     waveshaper.setEvenAmount (driveDb);
 
     // 14 kHz shelf: lifts the top as the drive falls and the asymmetry rises.
-    trebleShelf14k.setCoefficient (fs, 1.1368210220849668e-05);
-    trebleShelf14k.setShelf (std::exp (std::max (0.0, 60.0 - (driveDb + 40.0)) * asymmetry * 0.17
+    after.trebleShelf14k.setCoefficient (fs, timeConstant (14000.0));
+    after.trebleShelf14k.setShelf (std::exp (std::max (0.0, 60.0 - (driveDb + 40.0)) * asymmetry * 0.17
                                        * shelfNepersPerDecibel) - 1.0);
 
     // Emphasis around the shaper: FreqResponse tilts how much treble is driven into it, and
     // relaxed pulls the treble out of the drive.
     const double emphasisDb = 0.5 * freqResponse + (r ? -8.3 : 0.0);
 
-    // 2374 Hz before, 3374 Hz after.
-    preEmphasis.setCoefficients (Biquad::highShelf (14916.281919244338, fs,
+    // The two corners differ on purpose: the de-emphasis sits 1 kHz above the pre-emphasis.
+    preEmphasis.setCoefficients (Biquad::highShelf (angular (2374.0), fs,
                                                     std::exp (emphasisDb * nepersPerDecibel), 0.4));
-    deEmphasis.setCoefficients (Biquad::highShelf (21199.467226423923, fs,
+    after.deEmphasis.setCoefficients (Biquad::highShelf (angular (3374.0), fs,
                                                    std::exp (emphasisDb * -nepersPerDecibel), 0.4));
 
     // Treble roll-off at 12 kHz (20 kHz relaxed), closing in as FreqResponse goes positive.
@@ -65,17 +123,17 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     const double toneCorner = freqResponse > 0.0
                                   ? highCorner - 6000.0 * std::pow (0.05 * std::abs (freqResponse), 0.3)
                                   : highCorner;
-    toneLowPass.setCoefficient (fs, 1.0 / (toneCorner * twoPi));
-    toneLowPass.setShelf (0.0);
+    after.toneLowPass.setCoefficient (fs, 1.0 / (toneCorner * DesignUnits::twoPi));
+    after.toneLowPass.setShelf (0.0);
 
-    // 56 Hz bump, fuller at low drive and towards either end of FreqResponse.
+    // A bump at 56 Hz, fuller at low drive and towards either end of FreqResponse.
     const double bumpDb = (r ? -0.67 : 0.0)
                         + ((30.0 - (driveDb + 40.0)) * 0.02 + std::abs (freqResponse) * (r ? 0.3 : 0.05));
-    lowBump.setCoefficients (Biquad::peaking (351.85837720205683, fs, std::exp (bumpDb * nepersPerDecibel)));
+    after.lowBump.setCoefficients (Biquad::peaking (angular (56.0), fs, std::exp (bumpDb * nepersPerDecibel)));
 
     // 10 kHz shelf: brighter with positive FreqResponse, darker with asymmetry when relaxed.
-    trebleShelf10k.setCoefficient (fs, 1.5915494309189534e-05);
-    trebleShelf10k.setShelf (std::exp (((freqResponse > 0.0 ? 0.7 * freqResponse : 0.0)
+    after.trebleShelf10k.setCoefficient (fs, timeConstant (10000.0));
+    after.trebleShelf10k.setShelf (std::exp (((freqResponse > 0.0 ? 0.7 * freqResponse : 0.0)
                                         - (r ? 10.3 * asymmetry : 0.0)) * shelfNepersPerDecibel) - 1.0);
 
     modulation.setSampleRate (fs);
@@ -84,4 +142,169 @@ void SaturationStage::setParameters (bool relaxed, double sampleRate, double dri
     depth = stereoPair (std::pow (trimFactor, 5.0) * 10.5);
 
     waveshaper.setShape (asymmetry, r);
+}
+
+void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
+{
+    jassert (numSamples <= maxChunkFrames);
+
+   #if ORBEL_AVX2_PATH
+    if (CpuPaths::active() == CpuPath::avx2)
+    {
+        processStereoAvx2 (x, numSamples);
+        return;
+    }
+   #endif
+
+    processStereoBlock (x, numSamples);
+}
+
+#if ORBEL_AVX2_PATH
+__attribute__ ((target ("avx2")))
+void SaturationStage::processStereoAvx2 (StereoPair* x, int numSamples) noexcept
+{
+    processStereoBlock (x, numSamples);
+}
+#endif
+
+inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) noexcept
+{
+    // The filters run on local copies so their memories stay in registers.
+    auto gain = driveGain;
+    auto emphasis = preEmphasis;
+    auto walk = modulation;
+    double envelope = levelEnvelope;
+    double mid = prevMid;
+    auto chain = after;
+    bool aboveQuiet = false;
+
+    // Drive gain, pre-emphasis, drift and the level control, up to the shaper. The level
+    // control is driven by its own previous output, a feedback design, so it goes sample by
+    // sample.
+    const auto intoShaper = [&] (int i)
+    {
+        const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
+        const StereoPair mod = walk.next() * depth + 1.0;
+        const StereoPair emphasised = emphasis.process (x[i] * v) * mod;
+        modulations[i] = mod;
+        makeUps[i] = makeUpFor (v);
+
+        const double q = mid * mid;
+        envelope = (envelope - q) * envelopeSmoothing + q;
+
+        StereoPair k = quietGains;
+
+        if (! (envelope < quietEnvelope))
+        {
+            k = levelControlGains (envelope);
+            aboveQuiet = true;
+        }
+
+        const StereoPair controlled = emphasised * k;
+        mid = (controlled[0] + controlled[1]) * 0.5;
+        x[i] = shaperPush * controlled;
+    };
+
+    // From the shaper's output on.
+    const auto outOfShaper = [&] (int i)
+    {
+        StereoPair o = x[i] * makeUps[i] * relaxedGain;
+
+        o = chain.deEmphasis.process (o);
+        o = chain.toneLowPass.lowPass (o);
+        o = chain.lowBump.process (o);
+        o = chain.trebleShelf10k.highShelf (o);
+        o = chain.trebleShelf14k.highShelf (o);
+
+        o = o / modulations[i];
+
+        // One-sided noise, left draw first; its mean goes with the DC blocker.
+        const double noiseL = chain.noise.nextDouble();
+        const double noiseR = chain.noise.nextDouble();
+        o = o + stereoPair (noiseL, noiseR) * noiseAmp;
+
+        x[i] = chain.dcBlocker.highPass (o);
+    };
+
+    runPipelined (numSamples, aboveQuiet, intoShaper,
+                  [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                  outOfShaper);
+
+    driveGain = gain;
+    preEmphasis = emphasis;
+    modulation = walk;
+    levelEnvelope = envelope;
+    prevMid = mid;
+    after = chain;
+}
+
+void SaturationStage::processMono (double* x, int numSamples) noexcept
+{
+    jassert (numSamples <= maxChunkFrames);
+
+    double gain = driveGain[0];
+    auto dither = ditherState;
+    auto emphasis = preEmphasis;
+    auto walk = modulation;
+    double envelope = levelEnvelope;
+    double mid = prevMid;
+    auto chain = after;
+    bool aboveQuiet = false;
+
+    const auto intoShaper = [&] (int i)
+    {
+        const double v = gain = (gain - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
+
+        // A tiny gain dither from a congruential generator of period 139968.
+        dither = (dither * 3877 + 29573) % 139968;
+        const double a = x[i] * (v + (1.0 + 2 * dither * (-1.0 / 139968.0)) * 1e-05);
+
+        const double mod = walk.next()[0] * depth[0] + 1.0;
+        const double emphasised = emphasis.process (0, a) * mod;
+        modulations[i][0] = mod;
+        makeUps[i][0] = makeUpFor (stereoPair (v))[0];
+
+        const double q = mid * mid;
+        envelope = (envelope - q) * envelopeSmoothing + q;
+
+        double k = quietGain;
+
+        if (! (envelope < quietEnvelope))
+        {
+            k = levelControlGain (envelope);
+            aboveQuiet = true;
+        }
+
+        mid = emphasised * k;
+        x[i] = shaperPush * mid;
+    };
+
+    const auto outOfShaper = [&] (int i)
+    {
+        double o = x[i] * makeUps[i][0];
+
+        o = chain.deEmphasis.process (0, o);
+        o = chain.toneLowPass.lowPass (0, o);
+        o = chain.lowBump.process (0, o);
+        o = chain.trebleShelf10k.highShelf (0, o);
+        o = chain.trebleShelf14k.highShelf (0, o);
+
+        o = o / modulations[i][0];
+        o = o + chain.noise.nextDouble() * noiseAmp[0];
+
+        // Here the relaxed attenuation comes last, so it also lowers the noise.
+        x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
+    };
+
+    runPipelined (numSamples, aboveQuiet, intoShaper,
+                  [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                  outOfShaper);
+
+    driveGain[0] = gain;
+    ditherState = dither;
+    preEmphasis = emphasis;
+    modulation = walk;
+    levelEnvelope = envelope;
+    prevMid = mid;
+    after = chain;
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "Biquad.h"
+#include "DecibelScale.h"
 #include "NoiseSequence.h"
 #include "OnePole.h"
 #include "RandomWalk.h"
 #include "Waveshaper.h"
+
+#include <array>
+#include <limits>
 
 // The drive chain that gives the plug-in its character. Per sample: drive gain, treble
 // pre-emphasis, a slow random level drift, a feedback level control, the oversampled
@@ -21,10 +25,19 @@ public:
 
     // Restarts the output noise from a known seed, so that two stages fed alike give identical
     // output. The noise source is seeded randomly at construction.
-    void seedNoise (juce::int64 seed) noexcept   { noise.setSeed (seed); }
+    void seedNoise (juce::int64 seed) noexcept   { after.noise.setSeed (seed); }
 
-    StereoPair processStereo (StereoPair x) noexcept;
-    double processMono (double x) noexcept;
+    // A chunk of at most maxChunkFrames samples per channel, in place. Each step of the chain
+    // runs over the whole chunk before the next, except the level control, whose feedback
+    // from one sample to the next keeps it sample by sample.
+    void processStereo (StereoPair* samples, int numSamples) noexcept;
+
+    // Channel 0 alone, leaving channel 1's memory untouched.
+    void processMono (double* samples, int numSamples) noexcept;
+
+    // One sample at a time.
+    StereoPair processStereo (StereoPair x) noexcept   { processStereo (&x, 1); return x; }
+    double processMono (double x) noexcept              { processMono (&x, 1); return x; }
 
     double getDriveGain() const noexcept         { return driveGain[0]; }
     double getDriveTarget() const noexcept       { return driveTarget[0]; }
@@ -38,8 +51,64 @@ public:
     static double levelControlGain (double envelope, double offset, double slope) noexcept;
 
 private:
-    double nextLevelControlGain() noexcept;
-    StereoPair nextLevelControlGainPair() noexcept;
+    // processStereo's body, once for each instruction-set path: the AVX2 copy is the same
+    // source with the same operations, only encoded in three-operand form.
+    inline void processStereoBlock (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
+   #if ORBEL_AVX2_PATH
+    void processStereoAvx2 (StereoPair* samples, int numSamples) noexcept;
+   #endif
+
+    // levelControlGain for this stage's knee and slope. Below the knee the exponent is 0, the
+    // exponential exactly 1 and the gain exactly quietGain, so only levels above it need the
+    // exponential and the square root.
+    double levelControlGain (double envelope) const noexcept
+    {
+        const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + levelOffset;
+
+        if (! (level > 0.0))
+            return quietGain;
+
+        return kneeCurve (std::exp (level * slope * DecibelScale::nepersPerDecibel));
+    }
+
+    // The same in both lanes of a pair, ready to scale a stereo sample. The vector square root
+    // needs no check for a negative argument, which the knee's never is; nor does the
+    // envelope, a smoothed square, need its magnitude taken.
+    StereoPair levelControlGains (double envelope) const noexcept
+    {
+        const double level = std::log (envelope) * DecibelScale::decibelsPerNeper + levelOffset;
+
+        if (! (level > 0.0))
+            return quietGains;
+
+        const StereoPair g = stereoPair (std::exp (level * slope * DecibelScale::nepersPerDecibel)) * kneeScale;
+        return g / sqrt (g * g + 1.0);
+    }
+
+    // Keeps the gain just under 1 below the knee.
+    static constexpr double kneeScale = 25.0;
+
+    // The gain for the exponential of the level above the knee times the slope.
+    static double kneeCurve (double e) noexcept
+    {
+        const double g = e * kneeScale;
+        return g / std::sqrt (g * g + 1.0);
+    }
+
+public:
+
+private:
+    // The make-up for the drive gain v at the shaper; divides only when v has moved.
+    StereoPair makeUpFor (StereoPair v) noexcept
+    {
+        if (v[0] != makeUpDriveGain)
+        {
+            makeUpDriveGain = v[0];
+            makeUp = shaperMakeUp / v;
+        }
+
+        return makeUp;
+    }
 
     // Undoes the drive gain at the shaper's level (about 2^(1/6) / 4, the 4 being the fixed
     // push into the curve).
@@ -47,10 +116,18 @@ private:
     static constexpr double shaperPush = 4.0;
 
     Waveshaper waveshaper;
-    Biquad preEmphasis, deEmphasis, lowBump;
-    OnePole toneLowPass, trebleShelf10k, trebleShelf14k, dcBlocker;
+    Biquad preEmphasis;
     RandomWalk modulation;
-    NoiseSequence noise;
+
+    // Everything after the shaper, held together so a block loop takes one local copy.
+    struct AfterShaper
+    {
+        Biquad deEmphasis, lowBump;
+        OnePole toneLowPass, trebleShelf10k, trebleShelf14k, dcBlocker;
+        NoiseSequence noise;
+    };
+
+    AfterShaper after;
 
     std::int32_t ditherState = 0;
 
@@ -67,108 +144,22 @@ private:
     // quietGain; quiet passages then skip the logarithm. 0 until the first setParameters.
     double quietEnvelope = 0.0, quietGain = 0.0;
     StereoPair quietGains {};
+
+    // The arguments of the last setParameters call; none yet.
+    std::array<double, 6> appliedSettings { std::numeric_limits<double>::quiet_NaN() };
+
+    // The drive gain the make-up was last worked out for (none yet), and that make-up.
+    double makeUpDriveGain = std::numeric_limits<double>::quiet_NaN();
+    StereoPair makeUp {};
+
+    // Per sample of the chunk in hand: the drift's level factor and the make-up.
+    StereoPair modulations[maxChunkFrames];
+    StereoPair makeUps[maxChunkFrames];
 };
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept
 {
-    // 20 / ln 10 and ln 10 / 20: decibels from and back to natural logs.
-    constexpr double decibelsPerNeper = 8.6858896380650368;
-    constexpr double nepersPerDecibel = 0.1151292546497;
-
-    // Keeps the gain just under 1 below the knee.
-    constexpr double kneeScale = 25.0;
-
-    const double level = std::log (std::abs (envelope)) * decibelsPerNeper + offset;
-    const double exponent = level > 0.0 ? level * slope * nepersPerDecibel : 0.0;
-    const double g = std::exp (exponent) * kneeScale;
-    return g / std::sqrt (g * g + 1.0);
-}
-
-inline double SaturationStage::nextLevelControlGain() noexcept
-{
-    // Driven by the previous sample's output of the level control: a feedback design.
-    const double q = prevMid * prevMid;
-    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
-
-    if (levelEnvelope < quietEnvelope)
-        return quietGain;
-
-    return levelControlGain (levelEnvelope, levelOffset, slope);
-}
-
-// The same gain in both lanes, for the stereo path.
-inline StereoPair SaturationStage::nextLevelControlGainPair() noexcept
-{
-    const double q = prevMid * prevMid;
-    levelEnvelope = (levelEnvelope - q) * envelopeSmoothing + q;
-
-    if (levelEnvelope < quietEnvelope)
-        return quietGains;
-
-    return stereoPair (levelControlGain (levelEnvelope, levelOffset, slope));
-}
-
-// Forced inline: the block loop then keeps its state and constants in registers across the
-// stage instead of saving and reloading them around a call.
-forcedinline StereoPair SaturationStage::processStereo (StereoPair x) noexcept
-{
-    const StereoPair v = driveGain = (driveGain - driveTarget) * driveSmoothing + driveTarget;
-
-    const StereoPair emphasised = preEmphasis.process (x * v);
-
-    const StereoPair mod = modulation.next() * depth + 1.0;
-    const StereoPair k = nextLevelControlGainPair();
-
-    const StereoPair controlled = emphasised * mod * k;
-    prevMid = (controlled[0] + controlled[1]) * 0.5;
-
-    StereoPair o = waveshaper.process (shaperPush * controlled);
-    o = o * (shaperMakeUp / v) * relaxedGain;
-
-    o = deEmphasis.process (o);
-    o = toneLowPass.lowPass (o);
-    o = lowBump.process (o);
-    o = trebleShelf10k.highShelf (o);
-    o = trebleShelf14k.highShelf (o);
-
-    o = o / mod;
-
-    // One-sided noise, left draw first; its mean goes with the DC blocker.
-    const double noiseL = noise.nextDouble();
-    const double noiseR = noise.nextDouble();
-    o = o + stereoPair (noiseL, noiseR) * noiseAmp;
-
-    return dcBlocker.highPass (o);
-}
-
-forcedinline double SaturationStage::processMono (double x) noexcept
-{
-    const double v = driveGain[0] = (driveGain[0] - driveTarget[0]) * driveSmoothing[0] + driveTarget[0];
-
-    // A tiny gain dither from a congruential generator; 1 / 139968 is its period.
-    ditherState = (ditherState * 3877 + 29573) % 139968;
-    const double a = x * (v + (1.0 + 2 * ditherState * -7.144490169181527e-06) * 1e-05);
-
-    const double emphasised = preEmphasis.process (0, a);
-
-    const double mod = modulation.next()[0] * depth[0] + 1.0;
-    const double k = nextLevelControlGain();
-
-    const double controlled = emphasised * mod * k;
-    prevMid = controlled;
-
-    double o = waveshaper.process (shaperPush * controlled);
-    o = o * (shaperMakeUp / v);
-
-    o = deEmphasis.process (0, o);
-    o = toneLowPass.lowPass (0, o);
-    o = lowBump.process (0, o);
-    o = trebleShelf10k.highShelf (0, o);
-    o = trebleShelf14k.highShelf (0, o);
-
-    o = o / mod;
-    o = o + noise.nextDouble() * noiseAmp[0];
-
-    // Here the relaxed attenuation comes last, so it also lowers the noise.
-    return dcBlocker.highPass (0, o) * relaxedGain[0];
+    const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + offset;
+    const double exponent = level > 0.0 ? level * slope * DecibelScale::nepersPerDecibel : 0.0;
+    return kneeCurve (std::exp (exponent));
 }

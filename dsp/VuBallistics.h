@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Biquad.h"
+#include "DesignUnits.h"
 
 // The needle's inertia: the rectified level through a slow, slightly underdamped second-order
 // low-pass, limited to the scale.
@@ -10,13 +11,23 @@ public:
     void setSampleRate (double sampleRate) noexcept
     {
         // 33/14 Hz (about 2.36 Hz) with Q = 0.6.
-        lowPass.setCoefficients (Biquad::lowPass (14.81036536692331, sampleRate, 1.2));
+        lowPass.setCoefficients (Biquad::lowPass (DesignUnits::angular (33.0 / 14.0), sampleRate, 1.2));
     }
 
     double process (double level) noexcept
     {
-        const double y = lowPass.process (0, std::abs (level));
+        return limited (follow (level));
+    }
 
+    // The filter alone, for a loop that reads the needle once, after its last level.
+    double follow (double level) noexcept
+    {
+        return lowPass.process (0, std::abs (level));
+    }
+
+    // The needle for the filter's output: limited to the scale.
+    static double limited (double y) noexcept
+    {
         if (y < 0.0)
             return 0.0;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChunkSize.h"
+#include "CpuPath.h"
 #include "HalfbandDownsampler.h"
 #include "HalfbandUpsampler.h"
 
@@ -39,6 +41,62 @@ public:
         return downsampler.process (0, first, second);
     }
 
+    // A block of host samples per channel, in place; at most maxChunkFrames.
+    void process (StereoPair* samples, int numSamples) noexcept
+    {
+       #if ORBEL_AVX2_PATH
+        if (CpuPaths::active() == CpuPath::avx2)
+        {
+            processAvx2 (samples, numSamples);
+            return;
+        }
+       #endif
+
+        auto* firstTicks = ticks;
+        auto* secondTicks = ticks + maxChunkFrames;
+        upsampler.process (samples, oversampling, firstTicks, secondTicks, numSamples);
+
+        auto m = smoother;
+        auto previous = previousCurve;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            firstTicks[i] = shapeAndCorrect (firstTicks[i], m, previous);
+            secondTicks[i] = shapeAndCorrect (secondTicks[i], m, previous);
+        }
+
+        smoother = m;
+        previousCurve = previous;
+
+        downsampler.process (firstTicks, secondTicks, samples, numSamples);
+    }
+
+    // Channel 0 alone, in place. Each host sample's two doubled-rate samples share a pair: the
+    // smoother runs through them in turn, the curve and the correction take both at once.
+    void process (double* samples, int numSamples) noexcept
+    {
+        upsampler.process (samples, oversampling, ticks, numSamples);
+
+        double m = smoother[0];
+        double previous = previousCurve[0];
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoPair h = ticks[i];
+            const double m0 = oneMinusB[0] * m + b[0] * h[0];
+            m = oneMinusB[0] * m0 + b[0] * h[1];
+
+            const StereoPair w = shape (h, stereoPair (m0, m));
+            ticks[i] = (w - cPow * stereoPair (previous, w[0])) * invPow;
+            previous = w[1];
+        }
+
+        smoother[0] = m;
+        previousCurve[0] = previous;
+
+        downsampler.process (ticks, samples, numSamples);
+    }
+
     // The bare curve for a smoother output m; the branch follows the sign of the smoother's
     // input h.
     double shape (double h, double m) const noexcept
@@ -75,13 +133,23 @@ public:
     }
 
 private:
+    // The stereo block with four lanes: the two channels of both doubled-rate samples, or of
+    // both chains of a half-band filter, side by side.
+    void processAvx2 (StereoPair* samples, int numSamples) noexcept;
+
     // Smoother, curve and correction filter at one doubled-rate tick.
     StereoPair shapeAndCorrect (StereoPair h) noexcept
     {
-        smoother = oneMinusB * smoother + b * h;
-        const StereoPair w = shape (h, smoother);
-        const StereoPair z = (w - cPow * previousCurve) * invPow;
-        previousCurve = w;
+        return shapeAndCorrect (h, smoother, previousCurve);
+    }
+
+    // The same on a block loop's local copies of the smoother and the correction's memory.
+    StereoPair shapeAndCorrect (StereoPair h, StereoPair& m, StereoPair& previous) const noexcept
+    {
+        m = oneMinusB * m + b * h;
+        const StereoPair w = shape (h, m);
+        const StereoPair z = (w - cPow * previous) * invPow;
+        previous = w;
         return z;
     }
 
@@ -115,4 +183,7 @@ private:
     };
 
     HalfFactors halves[4] {};
+
+    // The doubled-rate samples of the chunk in hand.
+    alignas (32) StereoPair ticks[2 * maxChunkFrames];
 };

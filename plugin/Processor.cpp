@@ -2,6 +2,14 @@
 
 #include "DecibelText.h"
 #include "ParameterIds.h"
+#include "dsp/ChunkSize.h"
+#include "dsp/CpuPath.h"
+#include "dsp/CrosstalkStage.h"
+#include "dsp/DecibelScale.h"
+#include "dsp/ProcessRandom.h"
+#include "dsp/RmsRatioMeter.h"
+#include "dsp/SaturationStage.h"
+#include "dsp/VuBallistics.h"
 #include "editor/Editor.h"
 
 namespace
@@ -25,6 +33,17 @@ namespace
     }
 }
 
+struct Processor::ChunkBuffers
+{
+    StereoPair signal[maxChunkFrames];
+    // The chunk's inputs after the four before them, so that the dry signal is read four
+    // places back instead of shifting a delay line every sample.
+    StereoPair dryHistory[Processor::latencySamples + maxChunkFrames];
+    double monoSignal[maxChunkFrames];
+    double monoDry[maxChunkFrames];
+    double inLevels[maxChunkFrames];
+};
+
 Processor::Processor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -39,12 +58,19 @@ Processor::Processor()
     saturation = std::make_unique<SaturationStage>();
     vu = std::make_unique<VuBallistics>();
     rms = std::make_unique<RmsRatioMeter>();
+    chunk = std::make_unique<ChunkBuffers>();
     prepareMeters();
 
     lastRelaxed = relaxedParam->get();
 }
 
 Processor::~Processor() = default;
+
+void Processor::seedRandomSources (juce::int64 noiseSeed, unsigned int driftSeed) noexcept
+{
+    saturation->seedNoise (noiseSeed);
+    ProcessRandom::seed (driftSeed);
+}
 
 void Processor::createParameters()
 {
@@ -123,8 +149,7 @@ void Processor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::M
 
 namespace
 {
-    // ln 10 / 20: decibels to natural-log gain.
-    constexpr double nepersPerDecibel = 0.1151292546497;
+    using DecibelScale::nepersPerDecibel;
 
     // Silence for a NaN or infinity, and a hold at the level limit: one bad sample would
     // otherwise stay in every filter memory for the life of the instance.
@@ -227,11 +252,12 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
     if (numChannels > 0)
     {
         auto* left = buffer.getWritePointer (0);
-        juce::FloatVectorOperations::multiply (left, (SampleType) trimGain, numSamples);
 
         // The per-block choices become separate loops, so the sample loop tests nothing.
         if (mono)
         {
+            juce::FloatVectorOperations::multiply (left, (SampleType) trimGain, numSamples);
+
             switch (vuMode)
             {
                 case 0:   processMono<0> (left, numSamples, outputGain); break;
@@ -241,25 +267,25 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
         }
         else
         {
+            // The stereo loops apply the trim as they read each sample, in the buffer's precision.
             auto* right = buffer.getWritePointer (1);
-            juce::FloatVectorOperations::multiply (right, (SampleType) trimGain, numSamples);
 
             if (crosstalkEnabled)
             {
                 switch (vuMode)
                 {
-                    case 0:   processStereo<true, 0> (left, right, numSamples, outputGain); break;
-                    case 1:   processStereo<true, 1> (left, right, numSamples, outputGain); break;
-                    default:  processStereo<true, 2> (left, right, numSamples, outputGain); break;
+                    case 0:   processStereo<true, 0> (left, right, numSamples, trimGain, outputGain); break;
+                    case 1:   processStereo<true, 1> (left, right, numSamples, trimGain, outputGain); break;
+                    default:  processStereo<true, 2> (left, right, numSamples, trimGain, outputGain); break;
                 }
             }
             else
             {
                 switch (vuMode)
                 {
-                    case 0:   processStereo<false, 0> (left, right, numSamples, outputGain); break;
-                    case 1:   processStereo<false, 1> (left, right, numSamples, outputGain); break;
-                    default:  processStereo<false, 2> (left, right, numSamples, outputGain); break;
+                    case 0:   processStereo<false, 0> (left, right, numSamples, trimGain, outputGain); break;
+                    case 1:   processStereo<false, 1> (left, right, numSamples, trimGain, outputGain); break;
+                    default:  processStereo<false, 2> (left, right, numSamples, trimGain, outputGain); break;
                 }
             }
         }
@@ -274,74 +300,197 @@ void Processor::processSamples (juce::AudioBuffer<SampleType>& buffer)
 }
 
 template <int vuMode>
-void Processor::updateMeter (double inLevel, double outLevel) noexcept
+class Processor::MeterFeed
 {
-    double value;
+public:
+    explicit MeterFeed (Processor& p) noexcept
+        : processor (p), needle (*p.vu), ratio (*p.rms), inLevels (p.chunk->inLevels)
+    {
+    }
 
-    if constexpr (vuMode == 0)
-        value = vu->process (inLevel);
-    else if constexpr (vuMode == 1)
-        value = vu->process (outLevel);
+    void input (int i, double level) noexcept
+    {
+        if constexpr (vuMode == 0)
+            needleFilter = needle.follow (level);
+        else if constexpr (vuMode == 2)
+            inLevels[i] = level;
+    }
+
+    void output (int i, double level) noexcept
+    {
+        if constexpr (vuMode == 1)
+            needleFilter = needle.follow (level);
+        else if constexpr (vuMode == 2)
+            ratio.advance (inLevels[i], level);
+    }
+
+    void finish (int numSamples) noexcept;
+
+private:
+    Processor& processor;
+    VuBallistics needle;
+    RmsRatioMeter ratio;
+    double* inLevels;
+    double needleFilter = 0.0;
+};
+
+template <int vuMode>
+void Processor::MeterFeed<vuMode>::finish (int numSamples) noexcept
+{
+    if (numSamples == 0)
+        return;
+
+    if constexpr (vuMode == 2)
+    {
+        *processor.rms = ratio;
+        processor.meterValue.store (ratio.reading(), std::memory_order_relaxed);
+    }
     else
-        value = rms->update (inLevel, outLevel);
+    {
+        *processor.vu = needle;
+        processor.meterValue.store (VuBallistics::limited (needleFilter), std::memory_order_relaxed);
+    }
+}
 
-    meterValue.store (value, std::memory_order_relaxed);
+namespace
+{
+    // The dry signal's delay: the inputs a chunk's first sample needs from before it.
+    constexpr int delayedSamples = Processor::latencySamples;
+
+    // The start-up fade from the dry to the processed signal, one sample on: it keeps 99 % of
+    // the way still to go. 1.0 - 0.99 is slightly above 0.01 in double arithmetic; the fade
+    // therefore settles just below 1.0 and keeps running, as the sound was tuned.
+    inline double nextMix (double mix) noexcept
+    {
+        constexpr double kept = 0.99;
+        return mix != 1.0 ? kept * mix + (1.0 - kept) : mix;
+    }
 }
 
 template <int vuMode, typename SampleType>
 void Processor::processMono (SampleType* samples, int numSamples, double outputGain)
 {
-    auto& stage = *saturation;
+    for (int start = 0; start < numSamples; start += maxChunkFrames)
+        processMonoChunk<vuMode> (samples + start, juce::jmin (maxChunkFrames, numSamples - start), outputGain);
+}
+
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
+{
+    for (int start = 0; start < numSamples; start += maxChunkFrames)
+        processStereoChunk<crosstalkEnabled, vuMode> (left + start, right + start,
+                                                      juce::jmin (maxChunkFrames, numSamples - start),
+                                                      trimGain, outputGain);
+}
+
+template <int vuMode, typename SampleType>
+void Processor::processMonoChunk (SampleType* samples, int numSamples, double outputGain)
+{
+    auto* x = chunk->monoSignal;
+    auto* dry = chunk->monoDry;
+    MeterFeed<vuMode> meter (*this);
+
+    auto delay = dryDelay;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        x[i] = sanitise ((double) samples[i]);
+        dry[i] = delayDry (delay, 0, x[i]);
+        meter.input (i, std::abs (x[i]));
+    }
+
+    dryDelay = delay;
+
+    saturation->processMono (x, numSamples);
+
     double mix = mixAmount;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = sanitise ((double) samples[i]);
-        const double dry = delayDry (dryDelay, 0, x);
-
-        // Start-up fade from the dry to the processed signal; in double arithmetic it settles
-        // just below 1.0, so it keeps running.
-        if (mix != 1.0)
-            mix = 0.99 * mix + 0.010000000000000009;
-
-        const double y = stage.processMono (x);
-        const double out = dry + (outputGain * y - dry) * mix;
+        mix = nextMix (mix);
+        const double out = dry[i] + (outputGain * x[i] - dry[i]) * mix;
         samples[i] = (SampleType) out;
-
-        updateMeter<vuMode> (std::abs (x), std::abs (out));
+        meter.output (i, std::abs (out));
     }
 
     mixAmount = mix;
+    meter.finish (numSamples);
 }
 
 template <bool crosstalkEnabled, int vuMode, typename SampleType>
-void Processor::processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain)
+void Processor::processStereoChunk (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
-    auto& stage = *saturation;
-    auto& bleed = *crosstalk;
-    StereoPair mix = stereoPair (mixAmount);   // the same in both lanes
-    const StereoPair outputGains = stereoPair (outputGain);
+   #if ORBEL_AVX2_PATH
+    if (CpuPaths::active() == CpuPath::avx2)
+    {
+        stereoChunkLoopsAvx2<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
+        return;
+    }
+   #endif
+
+    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
+}
+
+#if ORBEL_AVX2_PATH
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+__attribute__ ((target ("avx2")))
+void Processor::stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
+{
+    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
+}
+#endif
+
+template <bool crosstalkEnabled, int vuMode, typename SampleType>
+inline __attribute__ ((always_inline))
+void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
+{
+    const auto trim = (SampleType) trimGain;
+    auto* x = chunk->signal;
+    auto* history = chunk->dryHistory;
+    auto* inputs = history + delayedSamples;
+    MeterFeed<vuMode> meter (*this);
+
+    // dryDelay holds the newest input first; history holds it last.
+    for (int k = 0; k < delayedSamples; ++k)
+        history[k] = dryDelay[(size_t) (delayedSamples - 1 - k)];
+
+    auto bleed = *crosstalk;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        StereoPair x = sanitise (stereoPair ((double) left[i], (double) right[i]));
-        const StereoPair dry = delayDry (dryDelay, x);
-
-        if (mix[0] != 1.0)
-            mix = 0.99 * mix + 0.010000000000000009;
+        StereoPair in = sanitise (stereoPair ((double) (left[i] * trim), (double) (right[i] * trim)));
+        inputs[i] = in;
 
         if constexpr (crosstalkEnabled)
-            x = bleed.process (x);
+            in = bleed.process (in);
 
-        const StereoPair y = stage.processStereo (x);
-        const StereoPair out = dry + (outputGains * y - dry) * mix;
-        store (out, left + i, right + i);
-
-        updateMeter<vuMode> ((std::abs (x[0]) + std::abs (x[1])) / 2.0,
-                             (std::abs (out[0]) + std::abs (out[1])) / 2.0);
+        // The input meter reads the signal after the bleed.
+        x[i] = in;
+        meter.input (i, (std::abs (in[0]) + std::abs (in[1])) / 2.0);
     }
 
-    mixAmount = mix[0];
+    for (int k = 0; k < (int) dryDelay.size(); ++k)
+        dryDelay[(size_t) k] = inputs[numSamples - 1 - k];
+
+    if constexpr (crosstalkEnabled)
+        *crosstalk = bleed;
+
+    saturation->processStereo (x, numSamples);
+
+    const StereoPair outputGains = stereoPair (outputGain);
+    double mix = mixAmount;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        mix = nextMix (mix);
+        const StereoPair dry = history[i];
+        const StereoPair out = dry + (outputGains * x[i] - dry) * stereoPair (mix);
+        store (out, left + i, right + i);
+        meter.output (i, (std::abs (out[0]) + std::abs (out[1])) / 2.0);
+    }
+
+    mixAmount = mix;
+    meter.finish (numSamples);
 }
 
 template <typename SampleType>

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "dsp/CrosstalkStage.h"
-#include "dsp/RmsRatioMeter.h"
-#include "dsp/SaturationStage.h"
-#include "dsp/VuBallistics.h"
+#include "dsp/StereoPair.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
+
+class CrosstalkStage;
+class SaturationStage;
+class VuBallistics;
+class RmsRatioMeter;
 
 // The audio processor a host talks to: nine parameters, the XML state, the block driver and the
 // meter value the editor's needle shows.
@@ -82,9 +84,11 @@ public:
     // last usable rate instead.
     static constexpr double minimumSampleRate = 1000.0;
 
-    // Restarts the output noise from a known seed; two processors given the same seed, settings
-    // and input produce identical output. The noise is seeded randomly at construction.
-    void seedNoise (juce::int64 seed) noexcept   { saturation->seedNoise (seed); }
+    // Restarts both sources of randomness from known seeds: the output noise, which is seeded
+    // randomly at construction, and the drift's targets, drawn from the process-wide rand()
+    // sequence. Two processors restarted alike and given the same settings and input produce
+    // identical output.
+    void seedRandomSources (juce::int64 noiseSeed, unsigned int driftSeed) noexcept;
 
     // The dry-to-wet position of the start-up fade, for tests.
     double getMixAmount() const noexcept         { return mixAmount; }
@@ -103,10 +107,26 @@ private:
     void processMono (SampleType* samples, int numSamples, double outputGain);
 
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
-    void processStereo (SampleType* left, SampleType* right, int numSamples, double outputGain);
+    void processStereo (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
 
+    template <int vuMode, typename SampleType>
+    void processMonoChunk (SampleType* samples, int numSamples, double outputGain);
+
+    template <bool crosstalkEnabled, int vuMode, typename SampleType>
+    void processStereoChunk (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
+
+    // processStereoChunk's loops, and the same source compiled for AVX2 (same operations, in
+    // three-operand form).
+    template <bool crosstalkEnabled, int vuMode, typename SampleType>
+    void stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
+
+    template <bool crosstalkEnabled, int vuMode, typename SampleType>
+    void stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
+
+    // The meter's part of a chunk's loops: local copies of the selected meter, fed the input
+    // and output level of each sample, read and put back once at the end.
     template <int vuMode>
-    void updateMeter (double inLevel, double outLevel) noexcept;
+    class MeterFeed;
 
     double usableSampleRate (double rate) noexcept;
     void prepareMeters();
@@ -121,6 +141,10 @@ private:
     std::unique_ptr<SaturationStage> saturation;
     std::unique_ptr<VuBallistics> vu;
     std::unique_ptr<RmsRatioMeter> rms;
+
+    // The signal, the delayed dry signal and the meter levels of the chunk in hand.
+    struct ChunkBuffers;
+    std::unique_ptr<ChunkBuffers> chunk;
 
     // d0..d4, one channel per lane: d0 is the newest input sample, d4 the input of four samples
     // earlier.

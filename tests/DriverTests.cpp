@@ -1,3 +1,4 @@
+#include "ForcedCpuPath.h"
 #include "ProcessorHarness.h"
 
 #include "dsp/BitExact.h"
@@ -51,11 +52,18 @@ TEST (Driver, OutputDoesNotDependOnTheBlockSize)
 
             const std::vector<int> patterns[] { { 1 }, { 7 }, { 64 }, { 512 }, { 3, 0, 1000, 17, 1, 250, 0, 4096 } };
 
-            for (const auto& pattern : patterns)
+            // Every instruction-set path, held to the one the CPU picks by itself.
+            for (const auto path : ForcedCpuPath::supported())
             {
-                std::string where;
-                EXPECT_TRUE (identical (render (48000.0, numChannels, settings, input, pattern), reference, where))
-                    << numChannels << " channels, first block size " << pattern[0] << ", " << where;
+                const ForcedCpuPath forced (path);
+
+                for (const auto& pattern : patterns)
+                {
+                    std::string where;
+                    EXPECT_TRUE (identical (render (48000.0, numChannels, settings, input, pattern), reference, where))
+                        << ForcedCpuPath::name (path) << ", " << numChannels << " channels, first block size "
+                        << pattern[0] << ", " << where;
+                }
             }
         }
     }

@@ -33,7 +33,7 @@ namespace
         const auto length = (int) demo.lengthInSamples;
 
         Processor processor;
-        processor.seedNoise (1);
+        processor.seedRandomSources (1, 1);
         processor.setRateAndBufferSizeDetails (DemoSignal::rate, blockSize);
         processor.prepareToPlay (DemoSignal::rate, blockSize);
         const auto state = FactoryPresetState::bytesFor (preset);

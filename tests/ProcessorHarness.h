@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dsp/ProcessRandom.h"
 #include "plugin/Processor.h"
 
 #include <cmath>
@@ -51,8 +50,7 @@ namespace harness
         juce::MidiBuffer midi;
         p->processBlock (empty, midi);
 
-        ProcessRandom::seed (1);
-        p->seedNoise (noiseSeed);
+        p->seedRandomSources (noiseSeed, 1);
         return p;
     }
 

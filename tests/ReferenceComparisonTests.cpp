@@ -1,3 +1,4 @@
+#include "ForcedCpuPath.h"
 #include "ProcessorHarness.h"
 #include "reference/ReferenceSignalPath.h"
 
@@ -111,15 +112,22 @@ namespace
 }
 
 // The plug-in's output is held to a second, plain implementation of the whole signal path,
-// sample by sample and bit by bit, through a session that touches every control.
+// sample by sample and bit by bit, through a session that touches every control, on every
+// instruction-set path this CPU can run.
 TEST (Driver, MatchesThePlainSignalPathExactly)
 {
-    for (const double fs : { 44100.0, 96000.0 })
+    for (const auto path : ForcedCpuPath::supported())
     {
-        for (const int numChannels : { 2, 1 })
+        const ForcedCpuPath forced (path);
+        SCOPED_TRACE (ForcedCpuPath::name (path));
+
+        for (const double fs : { 44100.0, 96000.0 })
         {
-            expectSameAsReference<float> (fs, numChannels);
-            expectSameAsReference<double> (fs, numChannels);
+            for (const int numChannels : { 2, 1 })
+            {
+                expectSameAsReference<float> (fs, numChannels);
+                expectSameAsReference<double> (fs, numChannels);
+            }
         }
     }
 }

@@ -135,8 +135,7 @@ TEST (Robustness, UnusableSampleRateKeepsTheLastUsableOne)
     {
         Processor unprepared;
         harness::apply (unprepared, s);
-        ProcessRandom::seed (1);
-        unprepared.seedNoise (1);
+        unprepared.seedRandomSources (1, 1);
         const auto out = harness::run (unprepared, input);
         expectFinite (out, unprepared);
         expectIdentical (out, harness::run (*harness::make (44100.0, 2, s), input));

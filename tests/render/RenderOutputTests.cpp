@@ -2,7 +2,6 @@
 
 #include "tools/render/Renderer.h"
 
-#include "dsp/ProcessRandom.h"
 #include "plugin/Processor.h"
 
 namespace
@@ -51,8 +50,7 @@ namespace
         setPlain (processor, settings);
 
         // Noise and drift from where orbel-render starts them, so the two agree to the last bit.
-        processor.seedNoise (Renderer::noiseSeed);
-        ProcessRandom::seed (Renderer::driftSeed);
+        processor.seedRandomSources (Renderer::noiseSeed, Renderer::driftSeed);
 
         const auto latency = processor.getLatencySamples();
         std::vector<std::vector<float>> output ((size_t) numChannels);

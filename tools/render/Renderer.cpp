@@ -3,7 +3,6 @@
 #include "RenderError.h"
 #include "SampleQuantiser.h"
 
-#include "dsp/ProcessRandom.h"
 
 #include <optional>
 #include <type_traits>
@@ -27,8 +26,7 @@ void Renderer::prepare (int numChannels, double sampleRate)
     processor.setRateAndBufferSizeDetails (sampleRate, settings.blockSize);
     processor.prepareToPlay (sampleRate, settings.blockSize);
 
-    processor.seedNoise (noiseSeed);
-    ProcessRandom::seed (driftSeed);
+    processor.seedRandomSources (noiseSeed, driftSeed);
 }
 
 Renderer::Result Renderer::render (juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer, const Names& names,
