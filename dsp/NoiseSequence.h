@@ -18,7 +18,9 @@ public:
     // Uniform in [0, 1).
     double nextDouble() noexcept
     {
-        state = (state * 0x5deece66dULL + 11) & 0xffffffffffffULL;
+        // The generator works modulo 2^48; the state is kept modulo 2^64 instead, which leaves
+        // its low 48 bits, the only ones read, the same, and saves the mask on every draw.
+        state = state * 0x5deece66dULL + 11;
         return (double) (std::uint32_t) (state >> 16) / 4294967296.0;
     }
 
