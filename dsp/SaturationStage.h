@@ -78,11 +78,12 @@ private:
     {
         const double level = std::log (envelope) * DecibelScale::decibelsPerNeper + levelOffset;
 
-        if (! (level > 0.0))
-            return quietGains;
-
+        // The curve is worked out even at or under the knee, where it is not used: with nothing
+        // but arithmetic between the two library calls, the values held across them are saved
+        // once around both instead of around each.
         const StereoPair g = stereoPair (std::exp (level * slope * DecibelScale::nepersPerDecibel)) * kneeScale;
-        return g / sqrt (g * g + 1.0);
+        const StereoPair aboveKnee = g / sqrt (g * g + 1.0);
+        return level > 0.0 ? aboveKnee : quietGains;
     }
 
     // Keeps the gain just under 1 below the knee.
