@@ -72,6 +72,23 @@ public:
         return y;
     }
 
+    // Coefficients and memories, for a loop that runs this filter beside another one in wider
+    // registers: it reads them all here and hands the memories back with setMemories.
+    struct Lanes
+    {
+        StereoPair b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    };
+
+    Lanes getLanes() const noexcept    { return { b0, b1, b2, a1, a2, x1, x2, y1, y2 }; }
+
+    void setMemories (const Lanes& l) noexcept
+    {
+        x1 = l.x1;
+        x2 = l.x2;
+        y1 = l.y1;
+        y2 = l.y2;
+    }
+
 private:
     StereoPair b0 {}, b1 {}, b2 {}, a1 {}, a2 {};
     StereoPair x1 {}, x2 {}, y1 {}, y2 {};

@@ -23,6 +23,11 @@ public:
 
     double getGain() const noexcept   { return gain[0]; }
 
+    // For a loop that runs the shelves beside another filter: process() is
+    // x + getGains() * (the shelves on the lanes swapped).
+    Biquad& getShelves() noexcept                { return shelves; }
+    StereoPair getGains() const noexcept         { return gain; }
+
 private:
     Biquad shelves;
     StereoPair gain {};   // the same in both lanes

@@ -37,6 +37,10 @@ public:
         return y;
     }
 
+    // For a loop that runs the needle's filter beside another one: follow() is this filter's
+    // channel 0 on the rectified level.
+    Biquad& getFilter() noexcept    { return lowPass; }
+
 private:
     Biquad lowPass;
 };

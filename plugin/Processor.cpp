@@ -326,6 +326,9 @@ public:
 
     void finish (int numSamples) noexcept;
 
+    // For an input loop that runs the needle's filter beside other filters.
+    VuBallistics& getNeedle() noexcept    { return needle; }
+
 private:
     Processor& processor;
     VuBallistics needle;
@@ -356,6 +359,25 @@ namespace
 {
     // The dry signal's delay: the inputs a chunk's first sample needs from before it.
     constexpr int delayedSamples = Processor::latencySamples;
+
+    // A stereo input sample trimmed in the buffer's precision, then made safe.
+    template <typename SampleType>
+    inline StereoPair readInput (const SampleType* left, const SampleType* right, int i, SampleType trim) noexcept
+    {
+        return sanitise (stereoPair ((double) (left[i] * trim), (double) (right[i] * trim)));
+    }
+
+    // What the meters read of a stereo sample.
+    inline double inputLevel (StereoPair x) noexcept
+    {
+        return (std::abs (x[0]) + std::abs (x[1])) / 2.0;
+    }
+
+    // Four doubles, for loops compiled for AVX2 only.
+    typedef double Quad __attribute__ ((vector_size (32)));
+
+    // How many samples the needle's filter trails the crosstalk shelves in the four-lane loop.
+    constexpr int needleLag = 4;
 
     // The start-up fade from the dry to the processed signal, one sample on: it keeps 99 % of
     // the way still to go. 1.0 - 0.99 is slightly above 0.01 in double arithmetic; the fade
@@ -428,7 +450,7 @@ void Processor::processStereoChunk (SampleType* left, SampleType* right, int num
     }
    #endif
 
-    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
+    stereoChunkLoops<crosstalkEnabled, vuMode, false> (left, right, numSamples, trimGain, outputGain);
 }
 
 #if ORBEL_AVX2_PATH
@@ -436,11 +458,11 @@ template <bool crosstalkEnabled, int vuMode, typename SampleType>
 __attribute__ ((target ("avx2")))
 void Processor::stereoChunkLoopsAvx2 (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
-    stereoChunkLoops<crosstalkEnabled, vuMode> (left, right, numSamples, trimGain, outputGain);
+    stereoChunkLoops<crosstalkEnabled, vuMode, true> (left, right, numSamples, trimGain, outputGain);
 }
 #endif
 
-template <bool crosstalkEnabled, int vuMode, typename SampleType>
+template <bool crosstalkEnabled, int vuMode, bool fourLanes, typename SampleType>
 inline __attribute__ ((always_inline))
 void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain)
 {
@@ -455,10 +477,86 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
         history[k] = dryDelay[(size_t) (delayedSamples - 1 - k)];
 
     auto bleed = *crosstalk;
+    int done = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    if constexpr (fourLanes && crosstalkEnabled && vuMode == 0)
     {
-        StereoPair in = sanitise (stereoPair ((double) (left[i] * trim), (double) (right[i] * trim)));
+        if (numSamples > needleLag)
+        {
+            // The first samples as below; from then on, the crosstalk shelves in lanes 0 and 1
+            // and the needle's filter in lane 2, on the level measured needleLag iterations
+            // before, so that the needle's input does not wait on the shelves' output just
+            // computed; the last levels are fed to the needle after the loop. Lane 3 (the needle
+            // filter's unused channel) is fed the same and not handed back. Each lane does what
+            // Biquad::process does to it.
+            double levels[needleLag];
+            StereoPair in;
+
+            for (int i = 0; i < needleLag; ++i)
+            {
+                in = readInput (left, right, i, trim);
+                inputs[i] = in;
+                in = bleed.process (in);
+                x[i] = in;
+                levels[i] = inputLevel (in);
+            }
+
+            auto& shelves = bleed.getShelves();
+            auto& needleFilter = meter.getNeedle().getFilter();
+            const auto s = shelves.getLanes();
+            auto n = needleFilter.getLanes();
+
+            const Quad b0 { s.b0[0], s.b0[1], n.b0[0], n.b0[1] };
+            const Quad b1 { s.b1[0], s.b1[1], n.b1[0], n.b1[1] };
+            const Quad b2 { s.b2[0], s.b2[1], n.b2[0], n.b2[1] };
+            const Quad a1 { s.a1[0], s.a1[1], n.a1[0], n.a1[1] };
+            const Quad a2 { s.a2[0], s.a2[1], n.a2[0], n.a2[1] };
+            Quad x1 { s.x1[0], s.x1[1], n.x1[0], n.x1[1] };
+            Quad x2 { s.x2[0], s.x2[1], n.x2[0], n.x2[1] };
+            Quad y1 { s.y1[0], s.y1[1], n.y1[0], n.y1[1] };
+            Quad y2 { s.y2[0], s.y2[1], n.y2[0], n.y2[1] };
+            const StereoPair gains = bleed.getGains();
+
+            for (int i = needleLag; i < numSamples; ++i)
+            {
+                in = readInput (left, right, i, trim);
+                inputs[i] = in;
+
+                const double needleInput = std::abs (levels[0]);
+                const Quad input { in[1], in[0], needleInput, needleInput };
+                const Quad y = b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                x2 = x1;
+                x1 = input;
+                y2 = y1;
+                y1 = y;
+
+                in = in + gains * StereoPair { y[0], y[1] };
+                x[i] = in;
+
+                for (int k = 1; k < needleLag; ++k)
+                    levels[k - 1] = levels[k];
+
+                levels[needleLag - 1] = inputLevel (in);
+            }
+
+            shelves.setMemories ({ s.b0, s.b1, s.b2, s.a1, s.a2,
+                                   StereoPair { x1[0], x1[1] }, StereoPair { x2[0], x2[1] },
+                                   StereoPair { y1[0], y1[1] }, StereoPair { y2[0], y2[1] } });
+            n.x1[0] = x1[2];
+            n.x2[0] = x2[2];
+            n.y1[0] = y1[2];
+            n.y2[0] = y2[2];
+            needleFilter.setMemories (n);
+
+            for (int k = 0; k < needleLag; ++k)
+                meter.input (numSamples - needleLag + k, levels[k]);
+            done = numSamples;
+        }
+    }
+
+    for (int i = done; i < numSamples; ++i)
+    {
+        StereoPair in = readInput (left, right, i, trim);
         inputs[i] = in;
 
         if constexpr (crosstalkEnabled)
@@ -466,7 +564,7 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
 
         // The input meter reads the signal after the bleed.
         x[i] = in;
-        meter.input (i, (std::abs (in[0]) + std::abs (in[1])) / 2.0);
+        meter.input (i, inputLevel (in));
     }
 
     for (int k = 0; k < (int) dryDelay.size(); ++k)

@@ -117,7 +117,9 @@ private:
 
     // processStereoChunk's loops, and the same source compiled for AVX2 (same operations, in
     // three-operand form).
-    template <bool crosstalkEnabled, int vuMode, typename SampleType>
+    // fourLanes: the input loop runs the crosstalk shelves and the needle's filter in one
+    // four-lane register (AVX2 only).
+    template <bool crosstalkEnabled, int vuMode, bool fourLanes, typename SampleType>
     void stereoChunkLoops (SampleType* left, SampleType* right, int numSamples, float trimGain, double outputGain);
 
     template <bool crosstalkEnabled, int vuMode, typename SampleType>
