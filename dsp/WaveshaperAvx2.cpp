@@ -90,6 +90,9 @@ void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
         auto up = join (upsampler.chainA.state, upsampler.chainB.state);
         const Quad silent {};
 
+        // Two samples an iteration: the sections' memories then trade registers instead of
+        // being copied every sample.
+       #pragma GCC unroll 2
         for (int i = 0; i < numSamples; ++i)
         {
             const StereoPair in = oversampling * samples[i];
@@ -144,6 +147,7 @@ void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
         auto down = join (downsampler.chainA.state, downsampler.chainB.state);
         StereoPair lastB = downsampler.lastB;
 
+       #pragma GCC unroll 2
         for (int i = 0; i < numSamples; ++i)
         {
             const Quad y = tick (down, load (ticks + 2 * i), chains);
