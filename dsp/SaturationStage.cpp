@@ -39,11 +39,17 @@ namespace
             {
                 aboveQuiet = false;
 
-                for (; i < end && finished < shaped; ++i, ++finished)
+                // One count for the loop, rather than two bounds tested every sample.
+                const int overlapped = std::min (end - i, shaped - finished);
+
+                for (int k = 0; k < overlapped; ++k)
                 {
-                    intoShaper (i);
-                    outOfShaper (finished);
+                    intoShaper (i + k);
+                    outOfShaper (finished + k);
                 }
+
+                i += overlapped;
+                finished += overlapped;
             }
 
             for (; i < end; ++i)
