@@ -20,11 +20,12 @@ namespace
     // one run (intoShaper), waiting on its logarithm and exponential, the filters after the
     // shaper (outOfShaper) finish the run before it, which the shaper has already been
     // through. On quiet passages the level control has nothing to wait for, and the two are
-    // faster apart; intoShaper sets aboveQuiet when it needed the logarithm. Every stage still
-    // meets the samples in order, so the result is that of running them one after another.
-    template <typename IntoShaper, typename Shaper, typename OutOfShaper>
+    // faster apart; aboveQuiet says, between runs, whether the level control's envelope is
+    // where it needs the logarithm. Every stage still meets the samples in order, so the result
+    // is that of running them one after another.
+    template <typename AboveQuiet, typename IntoShaper, typename Shaper, typename OutOfShaper>
     inline __attribute__ ((always_inline))
-    void runPipelined (int numSamples, bool& aboveQuiet, IntoShaper&& intoShaper, Shaper&& shaper,
+    void runPipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, Shaper&& shaper,
                        OutOfShaper&& outOfShaper) noexcept
     {
         constexpr int runLength = 32;
@@ -35,9 +36,8 @@ namespace
             const int end = std::min (start + runLength, numSamples);
             int i = start;
 
-            if (aboveQuiet)
+            if (aboveQuiet())
             {
-                aboveQuiet = false;
 
                 // One count for the loop, rather than two bounds tested every sample.
                 const int overlapped = std::min (end - i, shaped - finished);
@@ -182,7 +182,6 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
     double envelope = levelEnvelope;
     double mid = prevMid;
     auto chain = after;
-    bool aboveQuiet = false;
 
     // Drive gain, pre-emphasis, drift and the level control, up to the shaper. The level
     // control is driven by its own previous output, a feedback design, so it goes sample by
@@ -201,10 +200,7 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
         StereoPair k = quietGains;
 
         if (! (envelope < quietEnvelope))
-        {
             k = levelControlGains (envelope);
-            aboveQuiet = true;
-        }
 
         const StereoPair controlled = emphasised * k;
         mid = (controlled[0] + controlled[1]) * 0.5;
@@ -232,7 +228,7 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
         x[i] = chain.dcBlocker.highPass (o);
     };
 
-    runPipelined (numSamples, aboveQuiet, intoShaper,
+    runPipelined (numSamples, [&] { return ! (envelope < quietEnvelope); }, intoShaper,
                   [this, x] (int start, int length) { waveshaper.process (x + start, length); },
                   outOfShaper);
 
@@ -255,7 +251,6 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
     double envelope = levelEnvelope;
     double mid = prevMid;
     auto chain = after;
-    bool aboveQuiet = false;
 
     const auto intoShaper = [&] (int i)
     {
@@ -276,10 +271,7 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
         double k = quietGain;
 
         if (! (envelope < quietEnvelope))
-        {
             k = levelControlGain (envelope);
-            aboveQuiet = true;
-        }
 
         mid = emphasised * k;
         x[i] = shaperPush * mid;
@@ -302,7 +294,7 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
         x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
     };
 
-    runPipelined (numSamples, aboveQuiet, intoShaper,
+    runPipelined (numSamples, [&] { return ! (envelope < quietEnvelope); }, intoShaper,
                   [this, x] (int start, int length) { waveshaper.process (x + start, length); },
                   outOfShaper);
 
