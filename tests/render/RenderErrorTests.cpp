@@ -58,6 +58,11 @@ protected:
         DamagedAudio::putBigEndian (markers, 4, formLength, 4);
         DamagedAudio::save (file ("markers.aif"), markers);
 
+        // An audio offset of -255 bytes: the first frames would lie before the file's start.
+        auto before = DamagedAudio::load (file ("good.aif"));
+        DamagedAudio::putBigEndian (before, DamagedAudio::findChunk (before, "SSND") + 8, 0xffffff01, 4);
+        DamagedAudio::save (file ("before.aif"), before);
+
         const auto wav = DamagedAudio::load (file ("in.wav"));
         const auto data = DamagedAudio::findChunk (wav, "data");
         auto claimsTooMuch = wav;
@@ -155,6 +160,7 @@ TEST_F (RenderErrors, EachProblemGetsOneLineAnExitStatusAndLeavesNothingBehind)
           "long.wav is cut short: its header claims 1073741820 samples (22369.621 s) but only 12000 (0.250 s) are there" },
         { "64-bit length beyond", { "huge.rf64", "out.wav" }, 1, "huge.rf64 is cut short: its header claims 1152921504606846976 samples" },
         { "cut-short WAV",      { "cut.wav", "out.wav" }, 1, "cut.wav is cut short: its header claims 12000 samples (0.250 s) but only 3000 (0.062 s) are there" },
+        { "audio before the start", { "before.aif", "out.wav" }, 1, "before.aif is cut short: its header claims 12000 samples (0.250 s) but only 0 (0.000 s) are there" },
         { "cut-short AIFF",     { "cut.aif", "out.wav" }, 1, "cut.aif is cut short: its header claims 12000 samples (0.250 s) but only " },
         { "cut-short FLAC",     { "cut.flac", "out.wav" }, 1, "cut.flac is cut short: its header claims 12000 samples (0.250 s) but only " },
         { "header only",        { "header.wav", "out.wav" }, 1, "header.wav is cut short: its header claims 12000 samples (0.250 s) but only 0 (0.000 s)" },

@@ -97,6 +97,11 @@ namespace
             return ! stream.hadShortRead();
         };
 
+        // A damaged offset can put the first frames before the start of the file, where they
+        // read as nothing; the frames after them would then pass the silence off as audio.
+        if (claimed > 0 && ! isWhole (0))
+            return 0;
+
         // No file holds more frames than it has bytes for, which also keeps every position the
         // reader computes far from overflowing.
         auto high = juce::jmin (claimed, stream.getTotalLength() / juce::jmax ((juce::int64) 1, bytesPerFrame) + 1);
