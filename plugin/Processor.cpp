@@ -198,17 +198,6 @@ namespace
         *right = (float) out[1];
        #endif
     }
-
-    // The same for both channels at once.
-    inline StereoPair delayDry (std::array<StereoPair, Processor::latencySamples + 1>& d, StereoPair x) noexcept
-    {
-        d[4] = d[3];
-        d[3] = d[2];
-        d[2] = d[1];
-        d[1] = d[0];
-        d[0] = x;
-        return d[4];
-    }
 }
 
 template <typename SampleType>
