@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 #include "DecibelScale.h"
+#include "LibraryMath.h"
 #include "NoiseSequence.h"
 #include "OnePole.h"
 #include "RandomWalk.h"
@@ -63,12 +64,12 @@ private:
     // exponential and the square root.
     double levelControlGain (double envelope) const noexcept
     {
-        const double level = std::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + levelOffset;
+        const double level = LibraryMath::log (std::abs (envelope)) * DecibelScale::decibelsPerNeper + levelOffset;
 
         if (! (level > 0.0))
             return quietGain;
 
-        return kneeCurve (std::exp (level * slope * DecibelScale::nepersPerDecibel));
+        return kneeCurve (LibraryMath::exp (level * slope * DecibelScale::nepersPerDecibel));
     }
 
     // The same in both lanes of a pair, ready to scale a stereo sample. The vector square root
@@ -76,12 +77,12 @@ private:
     // envelope, a smoothed square, need its magnitude taken.
     StereoPair levelControlGains (double envelope) const noexcept
     {
-        const double level = std::log (envelope) * DecibelScale::decibelsPerNeper + levelOffset;
+        const double level = LibraryMath::log (envelope) * DecibelScale::decibelsPerNeper + levelOffset;
 
         // The curve is worked out even at or under the knee, where it is not used: with nothing
         // but arithmetic between the two library calls, the values held across them are saved
         // once around both instead of around each.
-        const StereoPair g = stereoPair (std::exp (level * slope * DecibelScale::nepersPerDecibel)) * kneeScale;
+        const StereoPair g = stereoPair (LibraryMath::exp (level * slope * DecibelScale::nepersPerDecibel)) * kneeScale;
         const StereoPair aboveKnee = g / sqrt (g * g + 1.0);
         return level > 0.0 ? aboveKnee : quietGains;
     }
