@@ -162,17 +162,30 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
     }
    #endif
 
-    processStereoBlock (x, numSamples);
+    processStereoChunk (x, numSamples);
 }
 
 #if ORBEL_AVX2_PATH
 __attribute__ ((target ("avx2")))
 void SaturationStage::processStereoAvx2 (StereoPair* x, int numSamples) noexcept
 {
-    processStereoBlock (x, numSamples);
+    processStereoChunk (x, numSamples);
 }
 #endif
 
+inline void SaturationStage::processStereoChunk (StereoPair* x, int numSamples) noexcept
+{
+    // The glide ends where a step no longer moves the gain (short of the target by a rounding
+    // error or two); from there every step gives the same gain again.
+    const double nextGain = ((driveGain - driveTarget) * driveSmoothing + driveTarget)[0];
+
+    if (nextGain == driveGain[0] && makeUpDriveGain == driveGain[0])
+        processStereoBlock<true> (x, numSamples);
+    else
+        processStereoBlock<false> (x, numSamples);
+}
+
+template <bool driveSettled>
 inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) noexcept
 {
     // The filters run on local copies so their memories stay in registers.
@@ -182,17 +195,24 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
     double envelope = levelEnvelope;
     double mid = prevMid;
     auto chain = after;
+    const StereoPair settledMakeUp = makeUp;
 
     // Drive gain, pre-emphasis, drift and the level control, up to the shaper. The level
     // control is driven by its own previous output, a feedback design, so it goes sample by
     // sample.
     const auto intoShaper = [&] (int i)
     {
-        const StereoPair v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
+        StereoPair v = gain;
+
+        if constexpr (! driveSettled)
+        {
+            v = gain = (gain - driveTarget) * driveSmoothing + driveTarget;
+            makeUps[i] = makeUpFor (v);
+        }
+
         const StereoPair mod = walk.next() * depth + 1.0;
         const StereoPair emphasised = emphasis.process (x[i] * v) * mod;
         modulations[i] = mod;
-        makeUps[i] = makeUpFor (v);
 
         const double q = mid * mid;
         envelope = (envelope - q) * envelopeSmoothing + q;
@@ -210,7 +230,7 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
     // From the shaper's output on.
     const auto outOfShaper = [&] (int i)
     {
-        StereoPair o = x[i] * makeUps[i] * relaxedGain;
+        StereoPair o = x[i] * (driveSettled ? settledMakeUp : makeUps[i]) * relaxedGain;
 
         o = chain.deEmphasis.process (o);
         o = chain.toneLowPass.lowPass (o);

@@ -54,7 +54,11 @@ public:
 private:
     // processStereo's body, once for each instruction-set path: the AVX2 copy is the same
     // source with the same operations, only encoded in three-operand form.
+    // Once the drive gain's glide has come to rest it stays exactly where it is, and so does its
+    // make-up; driveSettled is the chunk's body for that case.
+    template <bool driveSettled>
     inline void processStereoBlock (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
+    inline void processStereoChunk (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
    #if ORBEL_AVX2_PATH
     void processStereoAvx2 (StereoPair* samples, int numSamples) noexcept;
    #endif

@@ -29,7 +29,8 @@ namespace
     // A session that moves every control, switches Relaxed both ways (with and without a
     // zero-length block between), bypasses through the parameter and through the host's switch
     // (in turn, on every block, with blocks of 0 and 1 samples), and changes the meter mode on
-    // the way.
+    // the way; twice it holds the drive long enough for its glide to come to rest (about a
+    // third of a second), and moves it again from there.
     std::vector<Block> session()
     {
         const harness::Settings base;
@@ -41,9 +42,9 @@ namespace
 
         const auto parameter = Bypass::parameter, host = Bypass::host;
 
-        return { { 512, base }, { 300, base }, { 1000, driven }, { 77, relaxed }, { 512, relaxed },
+        return { { 512, base }, { 300, base }, { 24000, driven }, { 1000, driven }, { 77, relaxed }, { 512, relaxed },
                  { 256, base, parameter }, { 256, relaxed, parameter }, { 512, bright }, { 0, base }, { 512, base },
-                 { 1, quiet }, { 2048, quiet }, { 0, loud }, { 700, loud }, { 512, driven }, { 333, bright },
+                 { 1, quiet }, { 2048, quiet }, { 0, loud }, { 700, loud }, { 30000, loud }, { 512, driven }, { 333, bright },
                  { 128, driven, host }, { 5, driven }, { 1, driven, host }, { 3, driven }, { 0, driven, host },
                  { 64, bright, parameter }, { 64, bright, host }, { 1, bright }, { 1, bright, host },
                  { 200, relaxed, host }, { 400, relaxed } };
