@@ -12,6 +12,8 @@
 #include "dsp/VuBallistics.h"
 #include "editor/Editor.h"
 
+#include <type_traits>
+
 namespace
 {
     juce::AudioParameterFloat* makeDecibelParameter (const char* id, float start, float end,
@@ -376,6 +378,13 @@ namespace
         constexpr double kept = 0.99;
         return mix != 1.0 ? kept * mix + (1.0 - kept) : mix;
     }
+
+    // Whether the fade has come to rest: from a value the next step leaves alone, every later
+    // step gives that value again.
+    inline bool mixHasSettled (double mix) noexcept
+    {
+        return nextMix (mix) == mix;
+    }
 }
 
 template <int vuMode, typename SampleType>
@@ -416,13 +425,23 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
 
     double mix = mixAmount;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto outputLoop = [&] (auto mixSettled)
     {
-        mix = nextMix (mix);
-        const double out = dry[i] + (outputGain * x[i] - dry[i]) * mix;
-        samples[i] = (SampleType) out;
-        meter.output (i, std::abs (out));
-    }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if constexpr (! mixSettled)
+                mix = nextMix (mix);
+
+            const double out = dry[i] + (outputGain * x[i] - dry[i]) * mix;
+            samples[i] = (SampleType) out;
+            meter.output (i, std::abs (out));
+        }
+    };
+
+    if (mixHasSettled (mix))
+        outputLoop (std::true_type {});
+    else
+        outputLoop (std::false_type {});
 
     mixAmount = mix;
     meter.finish (numSamples);
@@ -567,14 +586,24 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
     const StereoPair outputGains = stereoPair (outputGain);
     double mix = mixAmount;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto outputLoop = [&] (auto mixSettled)
     {
-        mix = nextMix (mix);
-        const StereoPair dry = history[i];
-        const StereoPair out = dry + (outputGains * x[i] - dry) * stereoPair (mix);
-        store (out, left + i, right + i);
-        meter.output (i, (std::abs (out[0]) + std::abs (out[1])) / 2.0);
-    }
+        for (int i = 0; i < numSamples; ++i)
+        {
+            if constexpr (! mixSettled)
+                mix = nextMix (mix);
+
+            const StereoPair dry = history[i];
+            const StereoPair out = dry + (outputGains * x[i] - dry) * stereoPair (mix);
+            store (out, left + i, right + i);
+            meter.output (i, (std::abs (out[0]) + std::abs (out[1])) / 2.0);
+        }
+    };
+
+    if (mixHasSettled (mix))
+        outputLoop (std::true_type {});
+    else
+        outputLoop (std::false_type {});
 
     mixAmount = mix;
     meter.finish (numSamples);
