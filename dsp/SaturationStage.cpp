@@ -38,11 +38,25 @@ namespace
 
             if (aboveQuiet())
             {
-
                 // One count for the loop, rather than two bounds tested every sample.
                 const int overlapped = std::min (end - i, shaped - finished);
 
-                for (int k = 0; k < overlapped; ++k)
+                // The level control and the filters after the shaper take turns two samples at
+                // a time: the filters' memories, which no register keeps across a library call,
+                // are then put away and fetched back once for two samples.
+                constexpr int turn = 2;
+                int k = 0;
+
+                for (; k + turn <= overlapped; k += turn)
+                {
+                    for (int t = 0; t < turn; ++t)
+                        intoShaper (i + k + t);
+
+                    for (int t = 0; t < turn; ++t)
+                        outOfShaper (finished + k + t);
+                }
+
+                for (; k < overlapped; ++k)
                 {
                     intoShaper (i + k);
                     outOfShaper (finished + k);
@@ -239,14 +253,13 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
         o = chain.trebleShelf14k.highShelf (o);
 
         o = o / modulations[i];
-
-        // One-sided noise, left draw first; its mean goes with the DC blocker.
-        const double noiseL = chain.noise.nextDouble();
-        const double noiseR = chain.noise.nextDouble();
-        o = o + stereoPair (noiseL, noiseR) * noiseAmp;
+        o = o + noises[i] * noiseAmp;
 
         x[i] = chain.dcBlocker.highPass (o);
     };
+
+    // One-sided noise, left draw first; its mean goes with the DC blocker.
+    chain.noise.fill (&noises[0][0], 2 * numSamples);
 
     runPipelined (numSamples, [&] { return ! (envelope < quietEnvelope); }, intoShaper,
                   [this, x] (int start, int length) { waveshaper.process (x + start, length); },

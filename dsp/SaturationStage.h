@@ -161,6 +161,9 @@ private:
     // Per sample of the chunk in hand: the drift's level factor and the make-up.
     StereoPair modulations[maxChunkFrames];
     StereoPair makeUps[maxChunkFrames];
+
+    // The stereo chunk's output noise, drawn before the chunk is processed.
+    StereoPair noises[maxChunkFrames];
 };
 
 inline double SaturationStage::levelControlGain (double envelope, double offset, double slope) noexcept

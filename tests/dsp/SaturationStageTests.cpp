@@ -3,6 +3,7 @@
 #include "dsp/SaturationStage.h"
 
 #include "BitExact.h"
+#include "ForcedCpuPath.h"
 #include "reference/ReferenceSignalPath.h"
 
 #include <gtest/gtest.h>
@@ -384,5 +385,35 @@ TEST (NoiseSequence, DrawsWhatJuceRandomDraws)
 
         for (int i = 0; i < 20000; ++i)
             ASSERT_TRUE (sameBits (sequence.nextDouble(), juceRandom.nextDouble())) << seed << " draw " << i;
+    }
+}
+
+// Drawn a block at a time, on every path, the sequence goes on exactly as drawn one by one,
+// whatever the block lengths (short ones included) and the seed.
+TEST (NoiseSequence, FillDrawsTheSameSequence)
+{
+    for (const auto path : ForcedCpuPath::supported())
+    {
+        const ForcedCpuPath forced (path);
+
+        for (const juce::int64 seed : { (juce::int64) 0, (juce::int64) 99, (juce::int64) -5, (juce::int64) 0x7fffffffffffffffLL })
+        {
+            NoiseSequence blockwise, oneByOne;
+            blockwise.setSeed (seed);
+            oneByOne.setSeed (seed);
+            std::vector<double> block (512);
+            int drawn = 0;
+
+            for (const int count : { 0, 1, 2, 3, 4, 5, 7, 8, 9, 512, 0, 6, 511, 13, 4 })
+            {
+                blockwise.fill (block.data(), count);
+
+                for (int i = 0; i < count; ++i, ++drawn)
+                    ASSERT_TRUE (sameBits (block[(size_t) i], oneByOne.nextDouble()))
+                        << ForcedCpuPath::name (path) << ", seed " << seed << ", draw " << drawn;
+            }
+
+            EXPECT_TRUE (sameBits (blockwise.nextDouble(), oneByOne.nextDouble())) << ForcedCpuPath::name (path);
+        }
     }
 }
