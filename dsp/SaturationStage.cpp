@@ -1,6 +1,7 @@
 #include "SaturationStage.h"
 
 #include "DesignUnits.h"
+#include "WaveshaperCurveAvx2.h"
 
 #include <algorithm>
 #include <array>
@@ -77,6 +78,81 @@ namespace
         }
 
         for (; finished < shaped; ++finished)
+            outOfShaper (finished);
+    }
+
+    // The same pipeline one step deeper, for the path whose shaper can run its curve sample by
+    // sample: while the level control works through run r, the curve shapes run r - 1 (already
+    // upsampled) and the filters after the shaper finish run r - 2 (already decimated), so the
+    // curve's square roots and divisions also fill the level control's waits. upsample and
+    // downsample take a whole run at a time.
+    template <typename AboveQuiet, typename IntoShaper, typename Upsample, typename Curve, typename Downsample,
+              typename OutOfShaper>
+    inline __attribute__ ((always_inline))
+    void runCurvePipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, Upsample&& upsample,
+                            Curve&& curve, Downsample&& downsample, OutOfShaper&& outOfShaper) noexcept
+    {
+        constexpr int runLength = 32;
+        constexpr int turn = 2;
+        int upsampled = 0, curved = 0, downsampled = 0, finished = 0;
+
+        for (int start = 0; start < numSamples; start += runLength)
+        {
+            const int end = std::min (start + runLength, numSamples);
+            int i = start;
+
+            if (aboveQuiet())
+            {
+                const int withCurve = std::min (end - i, upsampled - curved);
+                const int withBoth = std::min (withCurve, downsampled - finished);
+                int k = 0;
+
+                for (; k + turn <= withBoth; k += turn)
+                {
+                    for (int t = 0; t < turn; ++t)
+                        intoShaper (i + k + t);
+
+                    for (int t = 0; t < turn; ++t)
+                        curve (curved + k + t);
+
+                    for (int t = 0; t < turn; ++t)
+                        outOfShaper (finished + k + t);
+                }
+
+                finished += k;
+
+                for (; k < withCurve; ++k)
+                {
+                    intoShaper (i + k);
+                    curve (curved + k);
+                }
+
+                i += k;
+                curved += k;
+            }
+
+            for (; i < end; ++i)
+                intoShaper (i);
+
+            for (; curved < upsampled; ++curved)
+                curve (curved);
+
+            for (; finished < downsampled; ++finished)
+                outOfShaper (finished);
+
+            downsample (downsampled, curved - downsampled);
+            downsampled = curved;
+            upsample (start, end - start);
+            upsampled = end;
+        }
+
+        for (; curved < upsampled; ++curved)
+            curve (curved);
+
+        downsample (downsampled, curved - downsampled);
+        downsampled = curved;
+
+        for (; finished < downsampled; ++finished)
             outOfShaper (finished);
     }
 }
@@ -176,17 +252,19 @@ void SaturationStage::processStereo (StereoPair* x, int numSamples) noexcept
     }
    #endif
 
-    processStereoChunk (x, numSamples);
+    processStereoChunk<false> (x, numSamples);
 }
 
 #if ORBEL_AVX2_PATH
-__attribute__ ((target ("avx2")))
+// Flattened: the curve's AVX2 step is inlined into the loops that run it.
+__attribute__ ((target ("avx2"), flatten))
 void SaturationStage::processStereoAvx2 (StereoPair* x, int numSamples) noexcept
 {
-    processStereoChunk (x, numSamples);
+    processStereoChunk<true> (x, numSamples);
 }
 #endif
 
+template <bool fourLanes>
 inline void SaturationStage::processStereoChunk (StereoPair* x, int numSamples) noexcept
 {
     // The glide ends where a step no longer moves the gain (short of the target by a rounding
@@ -194,12 +272,12 @@ inline void SaturationStage::processStereoChunk (StereoPair* x, int numSamples) 
     const double nextGain = ((driveGain - driveTarget) * driveSmoothing + driveTarget)[0];
 
     if (nextGain == driveGain[0] && makeUpDriveGain == driveGain[0])
-        processStereoBlock<true> (x, numSamples);
+        processStereoBlock<true, fourLanes> (x, numSamples);
     else
-        processStereoBlock<false> (x, numSamples);
+        processStereoBlock<false, fourLanes> (x, numSamples);
 }
 
-template <bool driveSettled>
+template <bool driveSettled, bool fourLanes>
 inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) noexcept
 {
     // The filters run on local copies so their memories stay in registers.
@@ -261,9 +339,27 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
     // One-sided noise, left draw first; its mean goes with the DC blocker.
     chain.noise.fill (&noises[0][0], 2 * numSamples);
 
-    runPipelined (numSamples, [&] { return ! (envelope < quietEnvelope); }, intoShaper,
-                  [this, x] (int start, int length) { waveshaper.process (x + start, length); },
-                  outOfShaper);
+    const auto aboveQuiet = [&] { return ! (envelope < quietEnvelope); };
+
+   #if ORBEL_AVX2_PATH
+    if constexpr (fourLanes)
+    {
+        Waveshaper::CurveAvx2 curve (waveshaper);
+
+        runCurvePipelined (numSamples, aboveQuiet, intoShaper,
+                           [this, x] (int start, int length) { waveshaper.upsampleAvx2 (x, start, length); },
+                           [&curve] (int i) { curve.step (i); },
+                           [this, x] (int start, int length) { waveshaper.downsampleAvx2 (x, start, length); },
+                           outOfShaper);
+        curve.finish();
+    }
+    else
+   #endif
+    {
+        runPipelined (numSamples, aboveQuiet, intoShaper,
+                      [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                      outOfShaper);
+    }
 
     driveGain = gain;
     preEmphasis = emphasis;

@@ -56,8 +56,9 @@ private:
     // source with the same operations, only encoded in three-operand form.
     // Once the drive gain's glide has come to rest it stays exactly where it is, and so does its
     // make-up; driveSettled is the chunk's body for that case.
-    template <bool driveSettled>
+    template <bool driveSettled, bool fourLanes>
     inline void processStereoBlock (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
+    template <bool fourLanes>
     inline void processStereoChunk (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
    #if ORBEL_AVX2_PATH
     void processStereoAvx2 (StereoPair* samples, int numSamples) noexcept;

@@ -132,6 +132,17 @@ public:
         return p - even * q;
     }
 
+   #if ORBEL_AVX2_PATH
+    // The four-lane block in its three steps, for code compiled for AVX2 that runs the curve
+    // sample by sample among other work: upsampleAvx2 over a run of samples (chunk positions
+    // start to start + numSamples - 1), then the curve at each of them in order (CurveAvx2,
+    // in WaveshaperCurveAvx2.h), then downsampleAvx2 over the same run. Successive runs follow
+    // on from each other as one block would.
+    void upsampleAvx2 (const StereoPair* samples, int start, int numSamples) noexcept;
+    void downsampleAvx2 (StereoPair* samples, int start, int numSamples) noexcept;
+    class CurveAvx2;
+   #endif
+
 private:
     // The stereo block with four lanes: the two channels of both doubled-rate samples, or of
     // both chains of a half-band filter, side by side.

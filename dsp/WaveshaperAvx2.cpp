@@ -4,6 +4,7 @@
 // the same order (no fused multiply-adds), so the bits are the same.
 
 #include "Waveshaper.h"
+#include "WaveshaperCurveAvx2.h"
 
 #if ORBEL_AVX2_PATH
 
@@ -79,85 +80,68 @@ namespace
 }
 
 __attribute__ ((target ("avx2")))
-void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
+void Waveshaper::upsampleAvx2 (const StereoPair* samples, int start, int numSamples) noexcept
 {
     Quad chains[HalfbandFilter::sectionsPerChain];
     bothChains (chains);
 
-    // Upsampling: both chains take the same sample; lanes 0 and 1 give the first doubled-rate
-    // sample of each channel, lanes 2 and 3 the second. x + 0 and 0 + x round alike.
+    // Both chains take the same sample; lanes 0 and 1 give the first doubled-rate sample of
+    // each channel, lanes 2 and 3 the second. x + 0 and 0 + x round alike.
+    auto up = join (upsampler.chainA.state, upsampler.chainB.state);
+    const Quad silent {};
+
+    // Two samples an iteration: the sections' memories then trade registers instead of being
+    // copied every sample.
+    const StereoPair* in = samples + start;
+    StereoPair* out = ticks + 2 * start;
+
+   #pragma GCC unroll 2
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto up = join (upsampler.chainA.state, upsampler.chainB.state);
-        const Quad silent {};
-
-        // Two samples an iteration: the sections' memories then trade registers instead of
-        // being copied every sample.
-       #pragma GCC unroll 2
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const StereoPair in = oversampling * samples[i];
-            store (ticks + 2 * i, 0.5 * (tick (up, quad (in, in), chains) + silent));
-        }
-
-        split (up, upsampler.chainA.state, upsampler.chainB.state);
+        const StereoPair x = oversampling * in[i];
+        store (out + 2 * i, 0.5 * (tick (up, quad (x, x), chains) + silent));
     }
 
-    // The curve: the smoother runs through the two doubled-rate samples in turn, the curve and
-    // the correction filter take all four lanes at once.
+    split (up, upsampler.chainA.state, upsampler.chainB.state);
+}
+
+__attribute__ ((target ("avx2")))
+void Waveshaper::downsampleAvx2 (StereoPair* samples, int start, int numSamples) noexcept
+{
+    Quad chains[HalfbandFilter::sectionsPerChain];
+    bothChains (chains);
+
+    // Chain A on the first doubled-rate sample, chain B on the second.
+    auto down = join (downsampler.chainA.state, downsampler.chainB.state);
+    StereoPair lastB = downsampler.lastB;
+
+    const StereoPair* in = ticks + 2 * start;
+    StereoPair* out = samples + start;
+
+   #pragma GCC unroll 2
+    for (int i = 0; i < numSamples; ++i)
     {
-        const Quad one { 1.0, 1.0, 1.0, 1.0 };
-
-        // The halves' factors, picked lane by lane; the factors a half does not have are 1.
-        const Quad positiveIn = broadcast (e), positiveOut = broadcast (invE);
-        const Quad negativeIn = broadcast (rNeg), negativeOut = broadcast (invRNeg);
-        const Quad evenAmount = quad (even, even);
-        const Quad cPows = quad (cPow, cPow);
-        const Quad invPows = quad (invPow, invPow);
-        const Quad smoothing = quad (b, b);
-        StereoPair m = smoother;
-        StereoPair previous = previousCurve;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const Quad h = load (ticks + 2 * i);
-            const Quad bh = smoothing * h;
-            const StereoPair m0 = oneMinusB * m + lowPair (bh);
-            m = oneMinusB * m0 + highPair (bh);
-            const Quad mm = quad (m0, m);
-
-            const Quad positive = (Quad) (h > 0.0);
-
-            const Quad pIn = _mm256_blendv_pd (one, positiveIn, positive) * mm;
-            const Quad p = pIn / _mm256_sqrt_pd (pIn * pIn + one) * _mm256_blendv_pd (one, positiveOut, positive);
-
-            const Quad qIn = _mm256_blendv_pd (negativeIn, one, positive) * (mm * mm);
-            const Quad q = qIn / _mm256_sqrt_pd (qIn * qIn + one) * _mm256_blendv_pd (negativeOut, one, positive);
-
-            const Quad w = p - evenAmount * q;
-            store (ticks + 2 * i, (w - cPows * quad (previous, lowPair (w))) * invPows);
-            previous = highPair (w);
-        }
-
-        smoother = m;
-        previousCurve = previous;
+        const Quad y = tick (down, load (in + 2 * i), chains);
+        out[i] = 0.5 * (lowPair (y) + lastB);
+        lastB = highPair (y);
     }
 
-    // Decimation: chain A on the first doubled-rate sample, chain B on the second.
-    {
-        auto down = join (downsampler.chainA.state, downsampler.chainB.state);
-        StereoPair lastB = downsampler.lastB;
+    split (down, downsampler.chainA.state, downsampler.chainB.state);
+    downsampler.lastB = lastB;
+}
 
-       #pragma GCC unroll 2
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const Quad y = tick (down, load (ticks + 2 * i), chains);
-            samples[i] = 0.5 * (lowPair (y) + lastB);
-            lastB = highPair (y);
-        }
+__attribute__ ((target ("avx2")))
+void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
+{
+    upsampleAvx2 (samples, 0, numSamples);
 
-        split (down, downsampler.chainA.state, downsampler.chainB.state);
-        downsampler.lastB = lastB;
-    }
+    CurveAvx2 curve (*this);
+
+    for (int i = 0; i < numSamples; ++i)
+        curve.step (i);
+
+    curve.finish();
+    downsampleAvx2 (samples, 0, numSamples);
 }
 
 #endif

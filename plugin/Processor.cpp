@@ -12,6 +12,7 @@
 #include "dsp/VuBallistics.h"
 #include "editor/Editor.h"
 
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -351,11 +352,34 @@ namespace
     // The dry signal's delay: the inputs a chunk's first sample needs from before it.
     constexpr int delayedSamples = Processor::latencySamples;
 
-    // A stereo input sample trimmed in the buffer's precision, then made safe.
-    template <typename SampleType>
+    // A stereo input sample trimmed in the buffer's precision, then made safe, unless the whole
+    // chunk is known to be safe already.
+    template <bool knownSafe = false, typename SampleType>
     inline StereoPair readInput (const SampleType* left, const SampleType* right, int i, SampleType trim) noexcept
     {
-        return sanitise (stereoPair ((double) (left[i] * trim), (double) (right[i] * trim)));
+        const StereoPair x = stereoPair ((double) (left[i] * trim), (double) (right[i] * trim));
+
+        if constexpr (knownSafe)
+            return x;
+        else
+            return sanitise (x);
+    }
+
+    // Whether every trimmed sample of a chunk is already what sanitise leaves alone (finite and
+    // within the level limit), in one pass the compiler vectorises. A float is within the limit
+    // exactly when it is finite.
+    template <typename SampleType>
+    inline bool allWithinLevelLimit (const SampleType* left, const SampleType* right, int numSamples, SampleType trim) noexcept
+    {
+        constexpr auto limit = std::is_same_v<SampleType, float> ? (SampleType) std::numeric_limits<float>::max()
+                                                                 : (SampleType) Processor::levelLimit;
+        static_assert (std::numeric_limits<float>::max() < Processor::levelLimit);
+        unsigned outside = 0;
+
+        for (int i = 0; i < numSamples; ++i)
+            outside |= (unsigned) ! (std::abs (left[i] * trim) <= limit) | (unsigned) ! (std::abs (right[i] * trim) <= limit);
+
+        return outside == 0;
     }
 
     // What the meters read of a stereo sample.
@@ -485,95 +509,102 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
         history[k] = dryDelay[(size_t) (delayedSamples - 1 - k)];
 
     auto bleed = *crosstalk;
-    int done = 0;
 
-    if constexpr (fourLanes && crosstalkEnabled && vuMode == 0)
+    const auto inputLoops = [&] (auto knownSafe)
     {
-        if (numSamples > needleLag)
+        int done = 0;
+
+        if constexpr (fourLanes && crosstalkEnabled && vuMode == 0)
         {
-            // The first samples as below; from then on, the crosstalk shelves in lanes 0 and 1
-            // and the needle's filter in lane 2, on the level measured needleLag iterations
-            // before, so that the needle's input does not wait on the shelves' output just
-            // computed; the last levels are fed to the needle after the loop. Lane 3 (the needle
-            // filter's unused channel) is fed the same and not handed back. Each lane does what
-            // Biquad::process does to it.
-            double levels[needleLag];
-            StereoPair in;
-
-            for (int i = 0; i < needleLag; ++i)
+            if (numSamples > needleLag)
             {
-                in = readInput (left, right, i, trim);
-                inputs[i] = in;
-                in = bleed.process (in);
-                x[i] = in;
-                levels[i] = inputLevel (in);
+                // The first samples as below; from then on, the crosstalk shelves in lanes 0 and
+                // 1 and the needle's filter in lane 2, on the level measured needleLag samples
+                // before, so that the needle's input does not wait on the shelves' output just
+                // computed; the last levels are fed to the needle after the loop. Lane 3 (the
+                // needle filter's unused channel) is fed the same and not handed back. Each lane
+                // does what Biquad::process does to it. The levels wait in the chunk's level
+                // buffer, free in this meter mode.
+                double* levels = chunk->inLevels;
+                StereoPair in;
+
+                for (int i = 0; i < needleLag; ++i)
+                {
+                    in = readInput<knownSafe> (left, right, i, trim);
+                    inputs[i] = in;
+                    in = bleed.process (in);
+                    x[i] = in;
+                    levels[i] = inputLevel (in);
+                }
+
+                auto& shelves = bleed.getShelves();
+                auto& needleFilter = meter.getNeedle().getFilter();
+                const auto s = shelves.getLanes();
+                auto n = needleFilter.getLanes();
+
+                const Quad b0 { s.b0[0], s.b0[1], n.b0[0], n.b0[1] };
+                const Quad b1 { s.b1[0], s.b1[1], n.b1[0], n.b1[1] };
+                const Quad b2 { s.b2[0], s.b2[1], n.b2[0], n.b2[1] };
+                const Quad a1 { s.a1[0], s.a1[1], n.a1[0], n.a1[1] };
+                const Quad a2 { s.a2[0], s.a2[1], n.a2[0], n.a2[1] };
+                Quad x1 { s.x1[0], s.x1[1], n.x1[0], n.x1[1] };
+                Quad x2 { s.x2[0], s.x2[1], n.x2[0], n.x2[1] };
+                Quad y1 { s.y1[0], s.y1[1], n.y1[0], n.y1[1] };
+                Quad y2 { s.y2[0], s.y2[1], n.y2[0], n.y2[1] };
+                const StereoPair gains = bleed.getGains();
+
+                for (int i = needleLag; i < numSamples; ++i)
+                {
+                    in = readInput<knownSafe> (left, right, i, trim);
+                    inputs[i] = in;
+
+                    const double needleInput = std::abs (levels[i - needleLag]);
+                    const Quad input { in[1], in[0], needleInput, needleInput };
+                    const Quad y = b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+                    x2 = x1;
+                    x1 = input;
+                    y2 = y1;
+                    y1 = y;
+
+                    in = in + gains * StereoPair { y[0], y[1] };
+                    x[i] = in;
+                    levels[i] = inputLevel (in);
+                }
+
+                shelves.setMemories ({ s.b0, s.b1, s.b2, s.a1, s.a2,
+                                       StereoPair { x1[0], x1[1] }, StereoPair { x2[0], x2[1] },
+                                       StereoPair { y1[0], y1[1] }, StereoPair { y2[0], y2[1] } });
+                n.x1[0] = x1[2];
+                n.x2[0] = x2[2];
+                n.y1[0] = y1[2];
+                n.y2[0] = y2[2];
+                needleFilter.setMemories (n);
+
+                for (int i = numSamples - needleLag; i < numSamples; ++i)
+                    meter.input (i, levels[i]);
+
+                done = numSamples;
             }
-
-            auto& shelves = bleed.getShelves();
-            auto& needleFilter = meter.getNeedle().getFilter();
-            const auto s = shelves.getLanes();
-            auto n = needleFilter.getLanes();
-
-            const Quad b0 { s.b0[0], s.b0[1], n.b0[0], n.b0[1] };
-            const Quad b1 { s.b1[0], s.b1[1], n.b1[0], n.b1[1] };
-            const Quad b2 { s.b2[0], s.b2[1], n.b2[0], n.b2[1] };
-            const Quad a1 { s.a1[0], s.a1[1], n.a1[0], n.a1[1] };
-            const Quad a2 { s.a2[0], s.a2[1], n.a2[0], n.a2[1] };
-            Quad x1 { s.x1[0], s.x1[1], n.x1[0], n.x1[1] };
-            Quad x2 { s.x2[0], s.x2[1], n.x2[0], n.x2[1] };
-            Quad y1 { s.y1[0], s.y1[1], n.y1[0], n.y1[1] };
-            Quad y2 { s.y2[0], s.y2[1], n.y2[0], n.y2[1] };
-            const StereoPair gains = bleed.getGains();
-
-            for (int i = needleLag; i < numSamples; ++i)
-            {
-                in = readInput (left, right, i, trim);
-                inputs[i] = in;
-
-                const double needleInput = std::abs (levels[0]);
-                const Quad input { in[1], in[0], needleInput, needleInput };
-                const Quad y = b0 * input + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-                x2 = x1;
-                x1 = input;
-                y2 = y1;
-                y1 = y;
-
-                in = in + gains * StereoPair { y[0], y[1] };
-                x[i] = in;
-
-                for (int k = 1; k < needleLag; ++k)
-                    levels[k - 1] = levels[k];
-
-                levels[needleLag - 1] = inputLevel (in);
-            }
-
-            shelves.setMemories ({ s.b0, s.b1, s.b2, s.a1, s.a2,
-                                   StereoPair { x1[0], x1[1] }, StereoPair { x2[0], x2[1] },
-                                   StereoPair { y1[0], y1[1] }, StereoPair { y2[0], y2[1] } });
-            n.x1[0] = x1[2];
-            n.x2[0] = x2[2];
-            n.y1[0] = y1[2];
-            n.y2[0] = y2[2];
-            needleFilter.setMemories (n);
-
-            for (int k = 0; k < needleLag; ++k)
-                meter.input (numSamples - needleLag + k, levels[k]);
-            done = numSamples;
         }
-    }
 
-    for (int i = done; i < numSamples; ++i)
-    {
-        StereoPair in = readInput (left, right, i, trim);
-        inputs[i] = in;
+        for (int i = done; i < numSamples; ++i)
+        {
+            StereoPair in = readInput<knownSafe> (left, right, i, trim);
+            inputs[i] = in;
 
-        if constexpr (crosstalkEnabled)
-            in = bleed.process (in);
+            if constexpr (crosstalkEnabled)
+                in = bleed.process (in);
 
-        // The input meter reads the signal after the bleed.
-        x[i] = in;
-        meter.input (i, inputLevel (in));
-    }
+            // The input meter reads the signal after the bleed.
+            x[i] = in;
+            meter.input (i, inputLevel (in));
+        }
+    };
+
+    if (allWithinLevelLimit (left, right, numSamples, trim))
+        inputLoops (std::true_type {});
+    else
+        inputLoops (std::false_type {});
 
     for (int k = 0; k < (int) dryDelay.size(); ++k)
         dryDelay[(size_t) k] = inputs[numSamples - 1 - k];
