@@ -90,12 +90,12 @@ void Waveshaper::upsampleAvx2 (const StereoPair* samples, int start, int numSamp
     auto up = join (upsampler.chainA.state, upsampler.chainB.state);
     const Quad silent {};
 
-    // Two samples an iteration: the sections' memories then trade registers instead of being
+    // Four samples an iteration: the sections' memories then trade registers instead of being
     // copied every sample.
     const StereoPair* in = samples + start;
     StereoPair* out = ticks + 2 * start;
 
-   #pragma GCC unroll 2
+   #pragma GCC unroll 4
     for (int i = 0; i < numSamples; ++i)
     {
         const StereoPair x = oversampling * in[i];
@@ -118,7 +118,7 @@ void Waveshaper::downsampleAvx2 (StereoPair* samples, int start, int numSamples)
     const StereoPair* in = ticks + 2 * start;
     StereoPair* out = samples + start;
 
-   #pragma GCC unroll 2
+   #pragma GCC unroll 4
     for (int i = 0; i < numSamples; ++i)
     {
         const Quad y = tick (down, load (in + 2 * i), chains);

@@ -553,6 +553,7 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
                 Quad y2 { s.y2[0], s.y2[1], n.y2[0], n.y2[1] };
                 const StereoPair gains = bleed.getGains();
 
+               #pragma GCC unroll 4
                 for (int i = needleLag; i < numSamples; ++i)
                 {
                     in = readInput<knownSafe> (left, right, i, trim);
