@@ -17,84 +17,53 @@ namespace
     // ln 0.01, written out: the C library's logarithm is not available at compile time.
     constexpr double lnOnePercent = -4.6051701859880909;
 
-    // A software pipeline over short runs of a chunk: while the level control works through
-    // one run (intoShaper), waiting on its logarithm and exponential, the filters after the
-    // shaper (outOfShaper) finish the run before it, which the shaper has already been
-    // through. On quiet passages the level control has nothing to wait for, and the two are
-    // faster apart; aboveQuiet says, between runs, whether the level control's envelope is
-    // where it needs the logarithm. Every stage still meets the samples in order, so the result
-    // is that of running them one after another.
-    template <typename AboveQuiet, typename IntoShaper, typename Shaper, typename OutOfShaper>
+    // Runs count samples (0 to count - 1) of each step, the steps taking turns two samples at a
+    // time. Beside the level control, whose library calls keep nothing in registers, the other
+    // steps' filter memories are then put away and fetched back once for two samples instead of
+    // once for each.
+    template <typename... Steps>
     inline __attribute__ ((always_inline))
-    void runPipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, Shaper&& shaper,
-                       OutOfShaper&& outOfShaper) noexcept
+    void takeTurns (int count, Steps&&... steps) noexcept
     {
-        constexpr int runLength = 32;
-        int shaped = 0, finished = 0;
+        int k = 0;
 
-        for (int start = 0; start < numSamples; start += runLength)
-        {
-            const int end = std::min (start + runLength, numSamples);
-            int i = start;
+        for (; k + 2 <= count; k += 2)
+            ((steps (k), steps (k + 1)), ...);
 
-            if (aboveQuiet())
-            {
-                // One count for the loop, rather than two bounds tested every sample.
-                const int overlapped = std::min (end - i, shaped - finished);
-
-                // The level control and the filters after the shaper take turns two samples at
-                // a time: the filters' memories, which no register keeps across a library call,
-                // are then put away and fetched back once for two samples.
-                constexpr int turn = 2;
-                int k = 0;
-
-                for (; k + turn <= overlapped; k += turn)
-                {
-                    for (int t = 0; t < turn; ++t)
-                        intoShaper (i + k + t);
-
-                    for (int t = 0; t < turn; ++t)
-                        outOfShaper (finished + k + t);
-                }
-
-                for (; k < overlapped; ++k)
-                {
-                    intoShaper (i + k);
-                    outOfShaper (finished + k);
-                }
-
-                i += overlapped;
-                finished += overlapped;
-            }
-
-            for (; i < end; ++i)
-                intoShaper (i);
-
-            for (; finished < shaped; ++finished)
-                outOfShaper (finished);
-
-            shaper (start, end - start);
-            shaped = end;
-        }
-
-        for (; finished < shaped; ++finished)
-            outOfShaper (finished);
+        for (; k < count; ++k)
+            (steps (k), ...);
     }
 
-    // The same pipeline one step deeper, for the path whose shaper can run its curve sample by
-    // sample: while the level control works through run r, the curve shapes run r - 1 (already
-    // upsampled) and the filters after the shaper finish run r - 2 (already decimated), so the
-    // curve's square roots and divisions also fill the level control's waits. upsample and
-    // downsample take a whole run at a time.
+    // A software pipeline over short runs of a chunk. While the level control works through
+    // run r (intoShaper), waiting on its logarithm and exponential, the waveshaper's curve
+    // shapes run r - 1 (already upsampled) and the filters after the shaper (outOfShaper) finish
+    // run r - 2 (already decimated); upsample and downsample take a whole run at a time. On
+    // quiet passages the level control has nothing to wait for, and the steps are faster apart;
+    // aboveQuiet says, between runs, whether the level control's envelope is where it needs the
+    // logarithm. Every step still meets the samples in order, so the result is that of running
+    // them one after another.
     template <typename AboveQuiet, typename IntoShaper, typename Upsample, typename Curve, typename Downsample,
               typename OutOfShaper>
     inline __attribute__ ((always_inline))
-    void runCurvePipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, Upsample&& upsample,
-                            Curve&& curve, Downsample&& downsample, OutOfShaper&& outOfShaper) noexcept
+    void runPipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, Upsample&& upsample,
+                       Curve&& curve, Downsample&& downsample, OutOfShaper&& outOfShaper) noexcept
     {
         constexpr int runLength = 32;
-        constexpr int turn = 2;
         int upsampled = 0, curved = 0, downsampled = 0, finished = 0;
+
+        // The curve through all that is upsampled, the filters after the shaper through all
+        // that is decimated, then the newly curved samples decimated.
+        const auto catchUp = [&]
+        {
+            for (; curved < upsampled; ++curved)
+                curve (curved);
+
+            for (; finished < downsampled; ++finished)
+                outOfShaper (finished);
+
+            downsample (downsampled, curved - downsampled);
+            downsampled = curved;
+        };
 
         for (int start = 0; start < numSamples; start += runLength)
         {
@@ -105,52 +74,37 @@ namespace
             {
                 const int withCurve = std::min (end - i, upsampled - curved);
                 const int withBoth = std::min (withCurve, downsampled - finished);
-                int k = 0;
 
-                for (; k + turn <= withBoth; k += turn)
-                {
-                    for (int t = 0; t < turn; ++t)
-                        intoShaper (i + k + t);
+                takeTurns (withBoth, [&, i] (int k) { intoShaper (i + k); },
+                                     [&, c = curved] (int k) { curve (c + k); },
+                                     [&, finished] (int k) { outOfShaper (finished + k); });
+                i += withBoth;
+                curved += withBoth;
+                finished += withBoth;
 
-                    for (int t = 0; t < turn; ++t)
-                        curve (curved + k + t);
-
-                    for (int t = 0; t < turn; ++t)
-                        outOfShaper (finished + k + t);
-                }
-
-                finished += k;
-
-                for (; k < withCurve; ++k)
-                {
-                    intoShaper (i + k);
-                    curve (curved + k);
-                }
-
-                i += k;
-                curved += k;
+                // The first run after the chunk's first has no decimated run to finish yet.
+                takeTurns (withCurve - withBoth, [&, i] (int k) { intoShaper (i + k); },
+                                                 [&, c = curved] (int k) { curve (c + k); });
+                i += withCurve - withBoth;
+                curved += withCurve - withBoth;
             }
 
             for (; i < end; ++i)
                 intoShaper (i);
 
-            for (; curved < upsampled; ++curved)
-                curve (curved);
-
-            for (; finished < downsampled; ++finished)
-                outOfShaper (finished);
-
-            downsample (downsampled, curved - downsampled);
-            downsampled = curved;
+            catchUp();
             upsample (start, end - start);
             upsampled = end;
         }
 
-        for (; curved < upsampled; ++curved)
-            curve (curved);
+        // The last run's curve beside the run before it through the filters after the shaper.
+        const int drained = std::min (upsampled - curved, downsampled - finished);
+        takeTurns (drained, [&, c = curved] (int k) { curve (c + k); },
+                            [&, finished] (int k) { outOfShaper (finished + k); });
+        curved += drained;
+        finished += drained;
 
-        downsample (downsampled, curved - downsampled);
-        downsampled = curved;
+        catchUp();
 
         for (; finished < downsampled; ++finished)
             outOfShaper (finished);
@@ -337,7 +291,7 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
     };
 
     // One-sided noise, left draw first; its mean goes with the DC blocker.
-    chain.noise.fill (&noises[0][0], 2 * numSamples);
+    chain.noise.fill (reinterpret_cast<double*> (noises), 2 * numSamples);
 
     const auto aboveQuiet = [&] { return ! (envelope < quietEnvelope); };
 
@@ -346,19 +300,24 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
     {
         Waveshaper::CurveAvx2 curve (waveshaper);
 
-        runCurvePipelined (numSamples, aboveQuiet, intoShaper,
-                           [this, x] (int start, int length) { waveshaper.upsampleAvx2 (x, start, length); },
-                           [&curve] (int i) { curve.step (i); },
-                           [this, x] (int start, int length) { waveshaper.downsampleAvx2 (x, start, length); },
-                           outOfShaper);
+        runPipelined (numSamples, aboveQuiet, intoShaper,
+                      [this, x] (int start, int length) { waveshaper.upsampleAvx2 (x, start, length); },
+                      [&curve] (int i) { curve.step (i); },
+                      [this, x] (int start, int length) { waveshaper.downsampleAvx2 (x, start, length); },
+                      outOfShaper);
         curve.finish();
     }
     else
    #endif
     {
+        Waveshaper::Curve curve (waveshaper);
+
         runPipelined (numSamples, aboveQuiet, intoShaper,
-                      [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                      [this, x] (int start, int length) { waveshaper.upsample (x, start, length); },
+                      [&curve] (int i) { curve.step (i); },
+                      [this, x] (int start, int length) { waveshaper.downsample (x, start, length); },
                       outOfShaper);
+        curve.finish();
     }
 
     driveGain = gain;
@@ -423,9 +382,14 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
         x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
     };
 
+    Waveshaper::MonoCurve curve (waveshaper);
+
     runPipelined (numSamples, [&] { return ! (envelope < quietEnvelope); }, intoShaper,
-                  [this, x] (int start, int length) { waveshaper.process (x + start, length); },
+                  [this, x] (int start, int length) { waveshaper.upsample (x, start, length); },
+                  [&curve] (int i) { curve.step (i); },
+                  [this, x] (int start, int length) { waveshaper.downsample (x, start, length); },
                   outOfShaper);
+    curve.finish();
 
     driveGain[0] = gain;
     ditherState = dither;

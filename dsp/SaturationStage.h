@@ -52,14 +52,15 @@ public:
     static double levelControlGain (double envelope, double offset, double slope) noexcept;
 
 private:
-    // processStereo's body, once for each instruction-set path: the AVX2 copy is the same
-    // source with the same operations, only encoded in three-operand form.
-    // Once the drive gain's glide has come to rest it stays exactly where it is, and so does its
-    // make-up; driveSettled is the chunk's body for that case.
-    template <bool driveSettled, bool fourLanes>
-    inline void processStereoBlock (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
+    // processStereo's body, once for each instruction-set path: the same stages with the same
+    // operations, the AVX2 copy (fourLanes) encoded in three-operand form and running the
+    // waveshaper's curve sample by sample beside the level control. Once the drive gain's glide
+    // has come to rest it stays exactly where it is, and so does its make-up; driveSettled is
+    // the chunk's body for that case.
     template <bool fourLanes>
     inline void processStereoChunk (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
+    template <bool driveSettled, bool fourLanes>
+    inline void processStereoBlock (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
    #if ORBEL_AVX2_PATH
     void processStereoAvx2 (StereoPair* samples, int numSamples) noexcept;
    #endif

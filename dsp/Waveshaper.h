@@ -52,50 +52,114 @@ public:
         }
        #endif
 
-        auto* firstTicks = ticks;
-        auto* secondTicks = ticks + maxChunkFrames;
-        upsampler.process (samples, oversampling, firstTicks, secondTicks, numSamples);
-
-        auto m = smoother;
-        auto previous = previousCurve;
+        upsample (samples, 0, numSamples);
+        Curve curve (*this);
 
         for (int i = 0; i < numSamples; ++i)
+            curve.step (i);
+
+        curve.finish();
+        downsample (samples, 0, numSamples);
+    }
+
+    // The stereo block in its three steps, for a caller that runs the curve sample by sample
+    // among other work: upsample a run of the chunk's samples (positions start to start +
+    // numSamples - 1), then the curve at each of them in order, then downsample the same run.
+    // Successive runs follow on from each other as one block would. This is the two-lane path;
+    // code compiled for AVX2 uses upsampleAvx2, CurveAvx2 (WaveshaperCurveAvx2.h) and
+    // downsampleAvx2, which must not be mixed with these within a chunk.
+    void upsample (const StereoPair* samples, int start, int numSamples) noexcept
+    {
+        upsampler.process (samples + start, oversampling, firstTicks() + start, secondTicks() + start, numSamples);
+    }
+
+    void downsample (StereoPair* samples, int start, int numSamples) noexcept
+    {
+        downsampler.process (firstTicks() + start, secondTicks() + start, samples + start, numSamples);
+    }
+
+    // The smoother, the curve and the correction filter at one host sample, on local copies of
+    // their memories; finish() hands them back.
+    class Curve
+    {
+    public:
+        explicit Curve (Waveshaper& w) noexcept
+            : shaper (w), m (w.smoother), previous (w.previousCurve)
         {
-            firstTicks[i] = shapeAndCorrect (firstTicks[i], m, previous);
-            secondTicks[i] = shapeAndCorrect (secondTicks[i], m, previous);
         }
 
-        smoother = m;
-        previousCurve = previous;
+        void step (int i) noexcept
+        {
+            shaper.firstTicks()[i] = shaper.shapeAndCorrect (shaper.firstTicks()[i], m, previous);
+            shaper.secondTicks()[i] = shaper.shapeAndCorrect (shaper.secondTicks()[i], m, previous);
+        }
 
-        downsampler.process (firstTicks, secondTicks, samples, numSamples);
-    }
+        void finish() noexcept
+        {
+            shaper.smoother = m;
+            shaper.previousCurve = previous;
+        }
+
+    private:
+        Waveshaper& shaper;
+        StereoPair m, previous;
+    };
 
     // Channel 0 alone, in place. Each host sample's two doubled-rate samples share a pair: the
     // smoother runs through them in turn, the curve and the correction take both at once.
     void process (double* samples, int numSamples) noexcept
     {
-        upsampler.process (samples, oversampling, ticks, numSamples);
-
-        double m = smoother[0];
-        double previous = previousCurve[0];
+        upsample (samples, 0, numSamples);
+        MonoCurve curve (*this);
 
         for (int i = 0; i < numSamples; ++i)
-        {
-            const StereoPair h = ticks[i];
-            const double m0 = oneMinusB[0] * m + b[0] * h[0];
-            m = oneMinusB[0] * m0 + b[0] * h[1];
+            curve.step (i);
 
-            const StereoPair w = shape (h, stereoPair (m0, m));
-            ticks[i] = (w - cPow * stereoPair (previous, w[0])) * invPow;
-            previous = w[1];
+        curve.finish();
+        downsample (samples, 0, numSamples);
+    }
+
+    // The same three steps for channel 0 alone.
+    void upsample (const double* samples, int start, int numSamples) noexcept
+    {
+        upsampler.process (samples + start, oversampling, ticks + start, numSamples);
+    }
+
+    void downsample (double* samples, int start, int numSamples) noexcept
+    {
+        downsampler.process (ticks + start, samples + start, numSamples);
+    }
+
+    class MonoCurve
+    {
+    public:
+        explicit MonoCurve (Waveshaper& w) noexcept
+            : shaper (w), m (w.smoother[0]), previous (w.previousCurve[0])
+        {
         }
 
-        smoother[0] = m;
-        previousCurve[0] = previous;
+        void step (int i) noexcept
+        {
+            const auto& w = shaper;
+            const StereoPair h = w.ticks[i];
+            const double m0 = w.oneMinusB[0] * m + w.b[0] * h[0];
+            m = w.oneMinusB[0] * m0 + w.b[0] * h[1];
 
-        downsampler.process (ticks, samples, numSamples);
-    }
+            const StereoPair curve = w.shape (h, stereoPair (m0, m));
+            shaper.ticks[i] = (curve - w.cPow * stereoPair (previous, curve[0])) * w.invPow;
+            previous = curve[1];
+        }
+
+        void finish() noexcept
+        {
+            shaper.smoother[0] = m;
+            shaper.previousCurve[0] = previous;
+        }
+
+    private:
+        Waveshaper& shaper;
+        double m, previous;
+    };
 
     // The bare curve for a smoother output m; the branch follows the sign of the smoother's
     // input h.
@@ -133,11 +197,7 @@ public:
     }
 
    #if ORBEL_AVX2_PATH
-    // The four-lane block in its three steps, for code compiled for AVX2 that runs the curve
-    // sample by sample among other work: upsampleAvx2 over a run of samples (chunk positions
-    // start to start + numSamples - 1), then the curve at each of them in order (CurveAvx2,
-    // in WaveshaperCurveAvx2.h), then downsampleAvx2 over the same run. Successive runs follow
-    // on from each other as one block would.
+    // The same three steps on the four-lane path.
     void upsampleAvx2 (const StereoPair* samples, int start, int numSamples) noexcept;
     void downsampleAvx2 (StereoPair* samples, int start, int numSamples) noexcept;
     class CurveAvx2;
@@ -147,6 +207,11 @@ private:
     // The stereo block with four lanes: the two channels of both doubled-rate samples, or of
     // both chains of a half-band filter, side by side.
     void processAvx2 (StereoPair* samples, int numSamples) noexcept;
+
+    // On the two-lane path each host sample's first and second doubled-rate ticks are kept in
+    // two halves of the tick buffer.
+    StereoPair* firstTicks() noexcept    { return ticks; }
+    StereoPair* secondTicks() noexcept   { return ticks + maxChunkFrames; }
 
     // Smoother, curve and correction filter at one doubled-rate tick.
     StereoPair shapeAndCorrect (StereoPair h) noexcept
