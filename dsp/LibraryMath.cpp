@@ -27,15 +27,18 @@ namespace
 
     // The cores must agree with log and exp to the bit over the arguments the signal path
     // gives them (levels from far below the knee to far above full scale, and their
-    // exponents), and at the edges.
+    // exponents), and at the edges. The arguments are counted out with integers: this runs
+    // while a host loads the plug-in, maybe with denormals flushed to zero, where a loop
+    // stepping a float up from a denormal would never move.
     bool agreeWithLibrary (LibraryMath::Function log, LibraryMath::Function exp) noexcept
     {
-        for (double x = 1.0e-310; x < 1.0e300; x *= 1.0437)
-            if (! sameBits (log (x), libraryLog (x)))
-                return false;
+        for (int exponent = -1022; exponent <= 1023; ++exponent)
+            for (const double mantissa : { 1.0, 1.0009765625, 1.2, 1.4142135623730951, 1.75, 1.9999999999999998 })
+                if (const double x = std::ldexp (mantissa, exponent); ! sameBits (log (x), libraryLog (x)))
+                    return false;
 
-        for (double x = -745.0; x < 709.0; x += 0.1371)
-            if (! sameBits (exp (x), libraryExp (x)))
+        for (int step = 0; step <= 20000; ++step)
+            if (const double x = -745.0 + step * 0.0727; ! sameBits (exp (x), libraryExp (x)))
                 return false;
 
         for (const double x : { 0.0, 1.0, 2.0, 0.5, 1.0e-320, -0.0 })
@@ -44,30 +47,24 @@ namespace
 
         return true;
     }
+}
 
-    struct Cores
+LibraryMath::Functions LibraryMath::lookUp() noexcept
+{
+   #if ORBEL_GLIBC_MATH_CORES
+    // The math library is already loaded by whatever runs this code; only look in it.
+    if (void* libm = dlopen ("libm.so.6", RTLD_LAZY | RTLD_NOLOAD))
     {
-        LibraryMath::Function log = libraryLog, exp = libraryExp;
-    };
+        auto* log = reinterpret_cast<Function> (dlvsym (libm, "__log_finite", "GLIBC_2.15"));
+        auto* exp = reinterpret_cast<Function> (dlvsym (libm, "__exp_finite", "GLIBC_2.15"));
+        dlclose (libm);
 
-    Cores findCores() noexcept
-    {
-       #if ORBEL_GLIBC_MATH_CORES
-        // The math library is already loaded by whatever runs this code; only look in it.
-        if (void* libm = dlopen ("libm.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        {
-            auto* log = reinterpret_cast<LibraryMath::Function> (dlvsym (libm, "__log_finite", "GLIBC_2.15"));
-            auto* exp = reinterpret_cast<LibraryMath::Function> (dlvsym (libm, "__exp_finite", "GLIBC_2.15"));
-            dlclose (libm);
-
-            if (log != nullptr && exp != nullptr && agreeWithLibrary (log, exp))
-                return { log, exp };
-        }
-       #endif
-
-        return {};
+        if (log != nullptr && exp != nullptr && agreeWithLibrary (log, exp))
+            return { log, exp };
     }
+   #endif
 
+    return { libraryLog, libraryExp };
 }
 
 // Plain log and exp from the start (constant initialisation, so even code running before this
@@ -79,9 +76,9 @@ namespace
 {
     const bool coresLookedUp = []
     {
-        const Cores cores = findCores();
-        LibraryMath::logarithm = cores.log;
-        LibraryMath::exponential = cores.exp;
+        const auto functions = LibraryMath::lookUp();
+        LibraryMath::logarithm = functions.log;
+        LibraryMath::exponential = functions.exp;
         return true;
     }();
 }

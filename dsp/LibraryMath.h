@@ -20,4 +20,14 @@ namespace LibraryMath
 
     // Whether the cores were found and are in use, for tests and reports.
     bool usesLibraryCores() noexcept;
+
+    // Looks for the cores and checks them against log and exp; the pair to use, which is log
+    // and exp themselves where the cores are missing or differ. Run once before main(); any
+    // thread may run it again.
+    struct Functions
+    {
+        Function log, exp;
+    };
+
+    Functions lookUp() noexcept;
 }

@@ -2,6 +2,8 @@
 
 #include "BitExact.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,6 +42,16 @@ TEST (LibraryMath, GivesTheLibrarysBits)
     for (const double x : { 0.0, -0.0, 1.0, -1.0, 709.78, -745.2, 1000.0, -1000.0, infinity, -infinity,
                             std::numeric_limits<double>::quiet_NaN() })
         EXPECT_TRUE (sameBits (LibraryMath::exp (x), std::exp (x))) << x;
+}
+
+// The look-up runs while a host loads the plug-in, perhaps with denormals flushed to zero (as
+// hosts run their audio threads); it must end there too, and settle on the same functions.
+TEST (LibraryMath, LookUpEndsWithDenormalsFlushedToZero)
+{
+    const juce::ScopedNoDenormals flushed;
+    const auto functions = LibraryMath::lookUp();
+    EXPECT_EQ (functions.log, LibraryMath::logarithm);
+    EXPECT_EQ (functions.exp, LibraryMath::exponential);
 }
 
 #if defined (__GLIBC__) && defined (__x86_64__)
