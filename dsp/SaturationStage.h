@@ -28,9 +28,9 @@ public:
     // output. The noise source is seeded randomly at construction.
     void seedNoise (juce::int64 seed) noexcept   { after.noise.setSeed (seed); }
 
-    // A chunk of at most maxChunkFrames samples per channel, in place. Each step of the chain
-    // runs over the whole chunk before the next, except the level control, whose feedback
-    // from one sample to the next keeps it sample by sample.
+    // A chunk of at most maxChunkFrames samples per channel, in place. The steps of the chain
+    // take the chunk a short run of samples at a time, overlapping each other's runs, except
+    // the level control, whose feedback from one sample to the next keeps it sample by sample.
     void processStereo (StereoPair* samples, int numSamples) noexcept;
 
     // Channel 0 alone, leaving channel 1's memory untouched.
@@ -53,10 +53,10 @@ public:
 
 private:
     // processStereo's body, once for each instruction-set path: the same stages with the same
-    // operations, the AVX2 copy (fourLanes) encoded in three-operand form and running the
-    // waveshaper's curve sample by sample beside the level control. Once the drive gain's glide
-    // has come to rest it stays exactly where it is, and so does its make-up; driveSettled is
-    // the chunk's body for that case.
+    // operations, the AVX2 copy (fourLanes) encoded in three-operand form and using the
+    // waveshaper's four-lane steps. Once the drive gain's glide has come to rest it stays
+    // exactly where it is, and so does its make-up; driveSettled is the chunk's body for that
+    // case.
     template <bool fourLanes>
     inline void processStereoChunk (StereoPair* samples, int numSamples) noexcept __attribute__ ((always_inline));
     template <bool driveSettled, bool fourLanes>
