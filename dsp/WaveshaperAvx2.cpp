@@ -4,6 +4,7 @@
 // the same order (no fused multiply-adds), so the bits are the same.
 
 #include "Waveshaper.h"
+#include "Quad.h"
 #include "WaveshaperCurveAvx2.h"
 
 #if ORBEL_AVX2_PATH
@@ -14,13 +15,9 @@
 
 namespace
 {
-    // Four doubles: lanes 0 and 1 hold one StereoPair, lanes 2 and 3 another.
-    typedef double Quad __attribute__ ((vector_size (32)));
-
     ORBEL_AVX2 Quad quad (StereoPair low, StereoPair high) noexcept     { return _mm256_set_m128d (high, low); }
     ORBEL_AVX2 StereoPair lowPair (Quad q) noexcept                      { return _mm256_castpd256_pd128 (q); }
     ORBEL_AVX2 StereoPair highPair (Quad q) noexcept                     { return _mm256_extractf128_pd (q, 1); }
-    ORBEL_AVX2 Quad broadcast (double x) noexcept                        { return _mm256_set1_pd (x); }
     ORBEL_AVX2 Quad load (const StereoPair* p) noexcept                  { return _mm256_load_pd ((const double*) p); }
     ORBEL_AVX2 void store (StereoPair* p, Quad q) noexcept               { _mm256_store_pd ((double*) p, q); }
 

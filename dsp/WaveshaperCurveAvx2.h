@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quad.h"
 #include "Waveshaper.h"
 
 #if ORBEL_AVX2_PATH
@@ -13,8 +14,6 @@
 class Waveshaper::CurveAvx2
 {
 public:
-    typedef double Quad __attribute__ ((vector_size (32)));
-
     __attribute__ ((target ("avx2")))
     explicit CurveAvx2 (Waveshaper& w) noexcept
         : shaper (w),

@@ -7,6 +7,7 @@
 #include "dsp/CrosstalkStage.h"
 #include "dsp/DecibelScale.h"
 #include "dsp/ProcessRandom.h"
+#include "dsp/Quad.h"
 #include "dsp/RmsRatioMeter.h"
 #include "dsp/SaturationStage.h"
 #include "dsp/VuBallistics.h"
@@ -387,9 +388,6 @@ namespace
     {
         return (std::abs (x[0]) + std::abs (x[1])) / 2.0;
     }
-
-    // Four doubles, for loops compiled for AVX2 only.
-    typedef double Quad __attribute__ ((vector_size (32)));
 
     // How many samples the needle's filter trails the crosstalk shelves in the four-lane loop.
     constexpr int needleLag = 4;
