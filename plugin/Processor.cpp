@@ -407,6 +407,17 @@ namespace
     {
         return nextMix (mix) == mix;
     }
+
+    // Runs loop with the condition as a compile-time constant (std::true_type or
+    // std::false_type), so that each case gets a loop of its own without a test inside.
+    template <typename Loop>
+    inline __attribute__ ((always_inline)) void runSpecialised (bool condition, Loop&& loop) noexcept
+    {
+        if (condition)
+            loop (std::true_type {});
+        else
+            loop (std::false_type {});
+    }
 }
 
 template <int vuMode, typename SampleType>
@@ -460,10 +471,7 @@ void Processor::processMonoChunk (SampleType* samples, int numSamples, double ou
         }
     };
 
-    if (mixHasSettled (mix))
-        outputLoop (std::true_type {});
-    else
-        outputLoop (std::false_type {});
+    runSpecialised (mixHasSettled (mix), outputLoop);
 
     mixAmount = mix;
     meter.finish (numSamples);
@@ -600,10 +608,7 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
         }
     };
 
-    if (allWithinLevelLimit (left, right, numSamples, trim))
-        inputLoops (std::true_type {});
-    else
-        inputLoops (std::false_type {});
+    runSpecialised (allWithinLevelLimit (left, right, numSamples, trim), inputLoops);
 
     for (int k = 0; k < (int) dryDelay.size(); ++k)
         dryDelay[(size_t) k] = inputs[numSamples - 1 - k];
@@ -630,10 +635,7 @@ void Processor::stereoChunkLoops (SampleType* left, SampleType* right, int numSa
         }
     };
 
-    if (mixHasSettled (mix))
-        outputLoop (std::true_type {});
-    else
-        outputLoop (std::false_type {});
+    runSpecialised (mixHasSettled (mix), outputLoop);
 
     mixAmount = mix;
     meter.finish (numSamples);
