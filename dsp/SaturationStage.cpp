@@ -1,7 +1,7 @@
 #include "SaturationStage.h"
 
 #include "DesignUnits.h"
-#include "WaveshaperCurveAvx2.h"
+#include "WaveshaperStepsAvx2.h"
 
 #include <algorithm>
 #include <array>
@@ -37,16 +37,15 @@ namespace
     // A software pipeline over short runs of a chunk. While the level control works through
     // run r (intoShaper), waiting on its logarithm and exponential, the waveshaper's curve
     // shapes run r - 1 (already upsampled) and the filters after the shaper (outOfShaper) finish
-    // run r - 2 (already decimated); upsample and downsample take a whole run at a time. On
-    // quiet passages the level control has nothing to wait for, and the steps are faster apart;
-    // aboveQuiet says, between runs, whether the level control's envelope is where it needs the
-    // logarithm. Every step still meets the samples in order, so the result is that of running
-    // them one after another.
-    template <typename AboveQuiet, typename IntoShaper, typename Upsample, typename Curve, typename Downsample,
-              typename OutOfShaper>
+    // run r - 2 (already decimated); the shaper's steps (one of the Waveshaper::Steps classes)
+    // upsample and downsample a whole run at a time. On quiet passages the level control has
+    // nothing to wait for, and the steps are faster apart; aboveQuiet says, between runs,
+    // whether the level control's envelope is where it needs the logarithm. Every step still
+    // meets the samples in order, so the result is that of running them one after another.
+    template <typename AboveQuiet, typename IntoShaper, typename ShaperSteps, typename OutOfShaper>
     inline __attribute__ ((always_inline))
-    void runPipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, Upsample&& upsample,
-                       Curve&& curve, Downsample&& downsample, OutOfShaper&& outOfShaper) noexcept
+    void runPipelined (int numSamples, AboveQuiet&& aboveQuiet, IntoShaper&& intoShaper, ShaperSteps&& shaper,
+                       OutOfShaper&& outOfShaper) noexcept
     {
         constexpr int runLength = 32;
         int upsampled = 0, curved = 0, downsampled = 0, finished = 0;
@@ -56,12 +55,12 @@ namespace
         const auto catchUp = [&]
         {
             for (; curved < upsampled; ++curved)
-                curve (curved);
+                shaper.shape (curved);
 
             for (; finished < downsampled; ++finished)
                 outOfShaper (finished);
 
-            downsample (downsampled, curved - downsampled);
+            shaper.downsample (downsampled, curved - downsampled);
             downsampled = curved;
         };
 
@@ -76,7 +75,7 @@ namespace
                 const int withBoth = std::min (withCurve, downsampled - finished);
 
                 takeTurns (withBoth, [&, i] (int k) { intoShaper (i + k); },
-                                     [&, c = curved] (int k) { curve (c + k); },
+                                     [&, c = curved] (int k) { shaper.shape (c + k); },
                                      [&, finished] (int k) { outOfShaper (finished + k); });
                 i += withBoth;
                 curved += withBoth;
@@ -84,7 +83,7 @@ namespace
 
                 // The first run after the chunk's first has no decimated run to finish yet.
                 takeTurns (withCurve - withBoth, [&, i] (int k) { intoShaper (i + k); },
-                                                 [&, c = curved] (int k) { curve (c + k); });
+                                                 [&, c = curved] (int k) { shaper.shape (c + k); });
                 i += withCurve - withBoth;
                 curved += withCurve - withBoth;
             }
@@ -93,13 +92,13 @@ namespace
                 intoShaper (i);
 
             catchUp();
-            upsample (start, end - start);
+            shaper.upsample (start, end - start);
             upsampled = end;
         }
 
         // The last run's curve beside the run before it through the filters after the shaper.
         const int drained = std::min (upsampled - curved, downsampled - finished);
-        takeTurns (drained, [&, c = curved] (int k) { curve (c + k); },
+        takeTurns (drained, [&, c = curved] (int k) { shaper.shape (c + k); },
                             [&, finished] (int k) { outOfShaper (finished + k); });
         curved += drained;
         finished += drained;
@@ -108,6 +107,8 @@ namespace
 
         for (; finished < downsampled; ++finished)
             outOfShaper (finished);
+
+        shaper.finish();
     }
 }
 
@@ -297,28 +298,10 @@ inline void SaturationStage::processStereoBlock (StereoPair* x, int numSamples) 
 
    #if ORBEL_AVX2_PATH
     if constexpr (fourLanes)
-    {
-        Waveshaper::CurveAvx2 curve (waveshaper);
-
-        runPipelined (numSamples, aboveQuiet, intoShaper,
-                      [this, x] (int start, int length) { waveshaper.upsampleAvx2 (x, start, length); },
-                      [&curve] (int i) { curve.step (i); },
-                      [this, x] (int start, int length) { waveshaper.downsampleAvx2 (x, start, length); },
-                      outOfShaper);
-        curve.finish();
-    }
+        runPipelined (numSamples, aboveQuiet, intoShaper, Waveshaper::StepsAvx2 (waveshaper, x), outOfShaper);
     else
    #endif
-    {
-        Waveshaper::Curve curve (waveshaper);
-
-        runPipelined (numSamples, aboveQuiet, intoShaper,
-                      [this, x] (int start, int length) { waveshaper.upsample (x, start, length); },
-                      [&curve] (int i) { curve.step (i); },
-                      [this, x] (int start, int length) { waveshaper.downsample (x, start, length); },
-                      outOfShaper);
-        curve.finish();
-    }
+        runPipelined (numSamples, aboveQuiet, intoShaper, Waveshaper::Steps (waveshaper, x), outOfShaper);
 
     driveGain = gain;
     preEmphasis = emphasis;
@@ -382,14 +365,8 @@ void SaturationStage::processMono (double* x, int numSamples) noexcept
         x[i] = chain.dcBlocker.highPass (0, o) * relaxedGain[0];
     };
 
-    Waveshaper::MonoCurve curve (waveshaper);
-
     runPipelined (numSamples, [&] { return ! (envelope < quietEnvelope); }, intoShaper,
-                  [this, x] (int start, int length) { waveshaper.upsample (x, start, length); },
-                  [&curve] (int i) { curve.step (i); },
-                  [this, x] (int start, int length) { waveshaper.downsample (x, start, length); },
-                  outOfShaper);
-    curve.finish();
+                  Waveshaper::MonoSteps (waveshaper, x), outOfShaper);
 
     driveGain[0] = gain;
     ditherState = dither;

@@ -52,46 +52,45 @@ public:
         }
        #endif
 
-        upsample (samples, 0, numSamples);
-        Curve curve (*this);
-
-        for (int i = 0; i < numSamples; ++i)
-            curve.step (i);
-
-        curve.finish();
-        downsample (samples, 0, numSamples);
+        runSteps (Steps (*this, samples), numSamples);
     }
 
-    // The stereo block in its three steps, for a caller that runs the curve sample by sample
-    // among other work: upsample a run of the chunk's samples (positions start to start +
-    // numSamples - 1), then the curve at each of them in order, then downsample the same run.
-    // Successive runs follow on from each other as one block would. This is the two-lane path;
-    // code compiled for AVX2 uses upsampleAvx2, CurveAvx2 (WaveshaperCurveAvx2.h) and
-    // downsampleAvx2, which must not be mixed with these within a chunk.
-    void upsample (const StereoPair* samples, int start, int numSamples) noexcept
+    // Channel 0 alone, in place. Each host sample's two doubled-rate samples share a pair: the
+    // smoother runs through them in turn, the curve and the correction take both at once.
+    void process (double* samples, int numSamples) noexcept
     {
-        upsampler.process (samples + start, oversampling, firstTicks() + start, secondTicks() + start, numSamples);
+        runSteps (MonoSteps (*this, samples), numSamples);
     }
 
-    void downsample (StereoPair* samples, int start, int numSamples) noexcept
-    {
-        downsampler.process (firstTicks() + start, secondTicks() + start, samples + start, numSamples);
-    }
-
-    // The smoother, the curve and the correction filter at one host sample, on local copies of
-    // their memories; finish() hands them back.
-    class Curve
+    // A block in its three steps, for a caller that runs the curve sample by sample among other
+    // work: upsample a run of the chunk's samples (positions start to start + numSamples - 1),
+    // then shape each of them in order, then downsample the same run; successive runs follow on
+    // from each other as one block would, and finish() hands the curve's memories back at the
+    // end. One class for each layout of the ticks, and a chunk goes through one of them alone:
+    // Steps for a stereo pair on two lanes, MonoSteps for channel 0, StepsAvx2 for a stereo pair
+    // on four lanes (WaveshaperStepsAvx2.h, compiled for AVX2).
+    class Steps
     {
     public:
-        explicit Curve (Waveshaper& w) noexcept
-            : shaper (w), m (w.smoother), previous (w.previousCurve)
+        Steps (Waveshaper& w, StereoPair* samplesToShape) noexcept
+            : shaper (w), samples (samplesToShape), m (w.smoother), previous (w.previousCurve)
         {
         }
 
-        void step (int i) noexcept
+        void upsample (int start, int numSamples) noexcept
         {
-            shaper.firstTicks()[i] = shaper.shapeAndCorrect (shaper.firstTicks()[i], m, previous);
-            shaper.secondTicks()[i] = shaper.shapeAndCorrect (shaper.secondTicks()[i], m, previous);
+            shaper.upsampler.process (samples + start, oversampling, firstTicks() + start, secondTicks() + start, numSamples);
+        }
+
+        void shape (int i) noexcept
+        {
+            firstTicks()[i] = shaper.shapeAndCorrect (firstTicks()[i], m, previous);
+            secondTicks()[i] = shaper.shapeAndCorrect (secondTicks()[i], m, previous);
+        }
+
+        void downsample (int start, int numSamples) noexcept
+        {
+            shaper.downsampler.process (firstTicks() + start, secondTicks() + start, samples + start, numSamples);
         }
 
         void finish() noexcept
@@ -101,44 +100,29 @@ public:
         }
 
     private:
+        // Each host sample's first and second doubled-rate ticks, in two halves of the buffer.
+        StereoPair* firstTicks() noexcept    { return shaper.ticks; }
+        StereoPair* secondTicks() noexcept   { return shaper.ticks + maxChunkFrames; }
+
         Waveshaper& shaper;
+        StereoPair* samples;
         StereoPair m, previous;
     };
 
-    // Channel 0 alone, in place. Each host sample's two doubled-rate samples share a pair: the
-    // smoother runs through them in turn, the curve and the correction take both at once.
-    void process (double* samples, int numSamples) noexcept
-    {
-        upsample (samples, 0, numSamples);
-        MonoCurve curve (*this);
-
-        for (int i = 0; i < numSamples; ++i)
-            curve.step (i);
-
-        curve.finish();
-        downsample (samples, 0, numSamples);
-    }
-
-    // The same three steps for channel 0 alone.
-    void upsample (const double* samples, int start, int numSamples) noexcept
-    {
-        upsampler.process (samples + start, oversampling, ticks + start, numSamples);
-    }
-
-    void downsample (double* samples, int start, int numSamples) noexcept
-    {
-        downsampler.process (ticks + start, samples + start, numSamples);
-    }
-
-    class MonoCurve
+    class MonoSteps
     {
     public:
-        explicit MonoCurve (Waveshaper& w) noexcept
-            : shaper (w), m (w.smoother[0]), previous (w.previousCurve[0])
+        MonoSteps (Waveshaper& w, double* samplesToShape) noexcept
+            : shaper (w), samples (samplesToShape), m (w.smoother[0]), previous (w.previousCurve[0])
         {
         }
 
-        void step (int i) noexcept
+        void upsample (int start, int numSamples) noexcept
+        {
+            shaper.upsampler.process (samples + start, oversampling, shaper.ticks + start, numSamples);
+        }
+
+        void shape (int i) noexcept
         {
             const auto& w = shaper;
             const StereoPair h = w.ticks[i];
@@ -150,6 +134,11 @@ public:
             previous = curve[1];
         }
 
+        void downsample (int start, int numSamples) noexcept
+        {
+            shaper.downsampler.process (shaper.ticks + start, samples + start, numSamples);
+        }
+
         void finish() noexcept
         {
             shaper.smoother[0] = m;
@@ -158,8 +147,13 @@ public:
 
     private:
         Waveshaper& shaper;
+        double* samples;
         double m, previous;
     };
+
+   #if ORBEL_AVX2_PATH
+    class StepsAvx2;
+   #endif
 
     // The bare curve for a smoother output m; the branch follows the sign of the smoother's
     // input h.
@@ -196,22 +190,28 @@ public:
         return p - even * q;
     }
 
-   #if ORBEL_AVX2_PATH
-    // The same three steps on the four-lane path.
-    void upsampleAvx2 (const StereoPair* samples, int start, int numSamples) noexcept;
-    void downsampleAvx2 (StereoPair* samples, int start, int numSamples) noexcept;
-    class CurveAvx2;
-   #endif
 
 private:
-    // The stereo block with four lanes: the two channels of both doubled-rate samples, or of
-    // both chains of a half-band filter, side by side.
-    void processAvx2 (StereoPair* samples, int numSamples) noexcept;
+    // A whole block through one of the step classes.
+    template <typename StepsType>
+    static void runSteps (StepsType&& steps, int numSamples) noexcept
+    {
+        steps.upsample (0, numSamples);
 
-    // On the two-lane path each host sample's first and second doubled-rate ticks are kept in
-    // two halves of the tick buffer.
-    StereoPair* firstTicks() noexcept    { return ticks; }
-    StereoPair* secondTicks() noexcept   { return ticks + maxChunkFrames; }
+        for (int i = 0; i < numSamples; ++i)
+            steps.shape (i);
+
+        steps.downsample (0, numSamples);
+        steps.finish();
+    }
+
+   #if ORBEL_AVX2_PATH
+    // The stereo block with four lanes: the two channels of both doubled-rate samples, or of
+    // both chains of a half-band filter, side by side; StepsAvx2's up- and downsampling.
+    void processAvx2 (StereoPair* samples, int numSamples) noexcept;
+    void upsampleAvx2 (const StereoPair* samples, int start, int numSamples) noexcept;
+    void downsampleAvx2 (StereoPair* samples, int start, int numSamples) noexcept;
+   #endif
 
     // Smoother, curve and correction filter at one doubled-rate tick.
     StereoPair shapeAndCorrect (StereoPair h) noexcept

@@ -5,7 +5,7 @@
 
 #include "Waveshaper.h"
 #include "Quad.h"
-#include "WaveshaperCurveAvx2.h"
+#include "WaveshaperStepsAvx2.h"
 
 #if ORBEL_AVX2_PATH
 
@@ -127,18 +127,11 @@ void Waveshaper::downsampleAvx2 (StereoPair* samples, int start, int numSamples)
     downsampler.lastB = lastB;
 }
 
-__attribute__ ((target ("avx2")))
+// Flattened: the curve's step is inlined into the loop that runs it.
+__attribute__ ((target ("avx2"), flatten))
 void Waveshaper::processAvx2 (StereoPair* samples, int numSamples) noexcept
 {
-    upsampleAvx2 (samples, 0, numSamples);
-
-    CurveAvx2 curve (*this);
-
-    for (int i = 0; i < numSamples; ++i)
-        curve.step (i);
-
-    curve.finish();
-    downsampleAvx2 (samples, 0, numSamples);
+    runSteps (StepsAvx2 (*this, samples), numSamples);
 }
 
 #endif

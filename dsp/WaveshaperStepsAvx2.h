@@ -7,16 +7,17 @@
 
 #include <immintrin.h>
 
-// The curve and the correction filter at one host sample of the four-lane path: the smoother
-// runs through the sample's two doubled-rate ticks in turn, the curve and the correction take
-// all four lanes at once. Each lane does exactly what the two-lane path does to it. Constructed
-// before a run of steps and finished after it; everything here is compiled for AVX2.
-class Waveshaper::CurveAvx2
+// Waveshaper::Steps on four lanes. The curve and the correction filter at one host sample: the
+// smoother runs through the sample's two doubled-rate ticks in turn, the curve and the correction
+// take all four lanes at once. Each lane does exactly what the two-lane path does to it.
+// Everything here is compiled for AVX2.
+class Waveshaper::StepsAvx2
 {
 public:
     __attribute__ ((target ("avx2")))
-    explicit CurveAvx2 (Waveshaper& w) noexcept
+    StepsAvx2 (Waveshaper& w, StereoPair* samplesToShape) noexcept
         : shaper (w),
+          samples (samplesToShape),
           ticks (w.ticks),
           positiveIn (_mm256_set1_pd (w.e)), positiveOut (_mm256_set1_pd (w.invE)),
           negativeIn (_mm256_set1_pd (w.rNeg)), negativeOut (_mm256_set1_pd (w.invRNeg)),
@@ -30,9 +31,12 @@ public:
     {
     }
 
+    void upsample (int start, int numSamples) noexcept      { shaper.upsampleAvx2 (samples, start, numSamples); }
+    void downsample (int start, int numSamples) noexcept    { shaper.downsampleAvx2 (samples, start, numSamples); }
+
     // Host sample i of the chunk, in place on its two ticks.
     __attribute__ ((target ("avx2")))
-    void step (int i) noexcept
+    void shape (int i) noexcept
     {
         const Quad one { 1.0, 1.0, 1.0, 1.0 };
         const Quad h = _mm256_load_pd ((const double*) (ticks + 2 * i));
@@ -65,6 +69,7 @@ public:
 
 private:
     Waveshaper& shaper;
+    StereoPair* samples;
     StereoPair* ticks;
     Quad positiveIn, positiveOut, negativeIn, negativeOut, evenAmount, cPows, invPows, smoothing;
     StereoPair oneMinusB, m, previous;
